@@ -1,0 +1,130 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/disk_interface.h"
+
+namespace korvale {
+
+namespace {
+
+class PosixFile : public File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  int64_t length() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+  }
+
+  int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
+    size_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+  }
+
+  bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+    size_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < size) {
+      const ssize_t n = ::pwrite(fd_, in + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool readOnly() override {
+    struct stat st;
+    return ::fstat(fd_, &st) == 0 && (st.st_mode & 0222) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+bool RealDiskInterface::listDirectory(const std::string& path, std::vector<std::string>* names) {
+  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) return false;
+  names->clear();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names->emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+HostEntry RealDiskInterface::stat(const std::string& path) {
+  struct stat st;
+  HostEntry entry;
+  if (::stat(path.c_str(), &st) != 0) return entry;
+  entry.exists = true;
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.readOnly = (st.st_mode & 0222) == 0;
+  return entry;
+}
+
+std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen mode, int* error) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case HostOpen::kRead:
+      flags |= O_RDONLY;
+      break;
+    case HostOpen::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case HostOpen::kTruncate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case HostOpen::kExclusive:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    if (error != nullptr) *error = EISDIR;
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+bool RealDiskInterface::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool RealDiskInterface::rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace korvale

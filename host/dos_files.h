@@ -1,0 +1,86 @@
+#ifndef KORVALE_HOST_DOS_FILES_H_
+#define KORVALE_HOST_DOS_FILES_H_
+
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/disk_interface.h"
+#include "host/dos_path.h"
+
+namespace korvale {
+
+// The DOS open modes the programs use.
+enum class OpenMode {
+  kRead,    // "rb": an existing file, for reading
+  kUpdate,  // "r+b": an existing, writable file, for reading and writing
+  kCreate,  // "w+b": created, or an existing writable file truncated
+};
+
+// The DOS file services over a host disk: DOS paths mapped to host paths, each part looked
+// up regardless of letter case, and DOS read-only files (no write bit for anyone) that can
+// be neither opened for update, truncated, deleted nor replaced, even by root.
+class DosFiles {
+ public:
+  DosFiles(DiskInterface& disk, DriveMap drives);
+
+  // The host path of a DOS path. Each part is looked up in its directory: an exact match
+  // wins, then the first case-insensitive match in byte order; when nothing matches the name
+  // is used as given.
+  std::string resolve(std::string_view dosPath);
+
+  // Opens a file in a DOS mode; null when DOS would refuse or the host cannot open it.
+  std::unique_ptr<File> open(std::string_view dosPath, OpenMode mode);
+
+  // Deletes a file; false when it is missing, read-only or cannot be deleted.
+  bool remove(std::string_view dosPath);
+
+  // Find first / find next with a pattern whose last part is "*.EXT" and the attribute mask
+  // 0xFF: the names of every entry of the directory (directories and names starting with a
+  // dot included) that end in ".EXT" in any letter case, in byte order. False when the
+  // directory cannot be searched.
+  bool findFiles(std::string_view dosPattern, std::vector<std::string>* names);
+
+  // A file that is to replace dosTarget as a whole: it is written under a temporary name in
+  // the same directory and renamed over the target by commit, so that readers see the old
+  // file or the complete new one, never a part.
+  struct Replacement {
+    std::unique_ptr<File> file;
+    std::string tempPath;    // host path of the temporary file
+    std::string targetPath;  // host path of the target
+  };
+  // Null file when the target is read-only or the temporary file cannot be created.
+  Replacement createReplacement(std::string_view dosTarget);
+  // Closes the file and renames it over the target; false (and the temporary file removed)
+  // when the target turned read-only or the rename failed.
+  bool commit(Replacement* replacement);
+  // Closes and removes the temporary file.
+  void discard(Replacement* replacement);
+
+ private:
+  struct Listing {
+    std::string directory;
+    std::vector<std::string> names;                           // byte order
+    std::vector<std::pair<std::string, size_t>> foldedNames;  // folded name, index in names
+  };
+
+  std::string naivePath(const DosPathParts& parts) const;
+  std::string resolveParts(const DosPathParts& parts);
+  std::string lookUp(const std::string& directory, const std::string& name);
+  const Listing* listing(const std::string& directory, bool fresh);
+  void forget(const std::string& hostPath);
+
+  DiskInterface& disk_;
+  DriveMap drives_;
+  std::string tempSuffix_;
+  // The directories listed last; only a few are kept, as the programs work through one
+  // area directory at a time.
+  std::list<Listing> listings_;
+};
+
+}  // namespace korvale
+
+#endif  // KORVALE_HOST_DOS_FILES_H_

@@ -1,0 +1,47 @@
+#include "host/text_reader.h"
+
+namespace korvale {
+
+namespace {
+constexpr size_t kBlock = 4096;
+}
+
+int TextReader::peek() {
+  if (position_ == buffer_.size()) {
+    if (ended_) return -1;
+    buffer_.resize(kBlock);
+    const int64_t n = file_.readAt(offset_, buffer_.data(), kBlock);
+    buffer_.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    position_ = 0;
+    offset_ += buffer_.size();
+    if (buffer_.empty()) {
+      ended_ = true;
+      return -1;
+    }
+  }
+  return buffer_[position_];
+}
+
+int TextReader::next() {
+  const int c = peek();
+  if (c < 0) return c;
+  ++position_;
+  if (c == '\r' && peek() == '\n') {
+    ++position_;
+    return '\n';
+  }
+  return c;
+}
+
+bool TextReader::readLine(size_t limit, std::string* line) {
+  line->clear();
+  while (line->size() < limit) {
+    const int c = next();
+    if (c < 0) break;
+    line->push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  return !line->empty();
+}
+
+}  // namespace korvale

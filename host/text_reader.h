@@ -1,0 +1,37 @@
+#ifndef KORVALE_HOST_TEXT_READER_H_
+#define KORVALE_HOST_TEXT_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/disk_interface.h"
+
+namespace korvale {
+
+// Reads a file as DOS text mode does ("r"): CR LF arrives as LF; a lone LF ends a line too.
+class TextReader {
+ public:
+  explicit TextReader(File& file) : file_(file) {}
+
+  // One bounded line read, like fgets with room for limit characters: takes characters up
+  // to and including the next line end, or limit characters, whichever comes first. A line
+  // longer than the limit is cut and its rest is taken by the next read. False when the
+  // file had nothing left.
+  bool readLine(size_t limit, std::string* line);
+
+ private:
+  int next();
+  int peek();
+
+  File& file_;
+  std::vector<uint8_t> buffer_;
+  size_t position_ = 0;
+  uint64_t offset_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace korvale
+
+#endif  // KORVALE_HOST_TEXT_READER_H_

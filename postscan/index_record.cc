@@ -1,0 +1,27 @@
+#include "postscan/index_record.h"
+
+#include "common/fixed_text.h"
+#include "common/little_endian.h"
+
+namespace korvale {
+
+bool decodeIndexRecord(std::span<const uint8_t> in, IndexRecord* out) {
+  if (in.size() < IndexRecord::kSize) return false;
+  out->toUserName = fixedText(in.subspan(0, 36));
+  out->attributeWord = decodeLE16(&in[36]);
+  return true;
+}
+
+void encodeIndexRecord(const IndexRecord& record, std::span<uint8_t, IndexRecord::kSize> out) {
+  putFixedText(out.subspan(0, 36), record.toUserName);
+  encodeLE16(&out[36], record.attributeWord);
+}
+
+bool decodeMessageHeader(std::span<const uint8_t> in, MessageHeader* out) {
+  if (in.size() < MessageHeader::kSize) return false;
+  out->toUserName = fixedText(in.subspan(36, 36));
+  out->attributeWord = decodeLE16(&in[186]);
+  return true;
+}
+
+}  // namespace korvale

@@ -1,0 +1,46 @@
+#include "postscan/message_directory.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/text.h"
+
+namespace korvale {
+
+uint32_t messageNumberOf(std::string_view name) {
+  size_t i = 0;
+  while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < name.size() && (name[i] == '-' || name[i] == '+')) negative = name[i++] == '-';
+  uint32_t value = 0;
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<uint32_t>(name[i] - '0');
+    if (value > kMaxMessageNumber) return 0;
+  }
+  return negative ? 0 : value;
+}
+
+MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath) {
+  MessageDirectory result;
+  std::string pattern(msgPath);
+  if (pattern.size() > 2 && pattern.back() != '\\') pattern += '\\';
+  pattern += "*.msg";
+  std::vector<std::string> names;
+  if (!files.findFiles(pattern, &names)) return result;
+  result.entryCount = static_cast<uint32_t>(names.size());
+  for (const std::string& name : names) {
+    const uint32_t number = messageNumberOf(name);
+    if (number == 0) continue;
+    result.highestNumber = std::max(result.highestNumber, number);
+    if (equalsNoCase(name, std::to_string(number) + ".MSG")) {
+      result.messageNumbers.push_back(number);
+    }
+  }
+  std::sort(result.messageNumbers.begin(), result.messageNumbers.end());
+  result.messageNumbers.erase(
+      std::unique(result.messageNumbers.begin(), result.messageNumbers.end()),
+      result.messageNumbers.end());
+  return result;
+}
+
+}  // namespace korvale

@@ -1,0 +1,35 @@
+#ifndef KORVALE_POSTSCAN_MESSAGE_DIRECTORY_H_
+#define KORVALE_POSTSCAN_MESSAGE_DIRECTORY_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "host/dos_files.h"
+
+namespace korvale {
+
+// Message numbers taken from file names run from 1 to this; a name with a larger number
+// counts as an entry but not as a message number.
+constexpr uint32_t kMaxMessageNumber = 65535;
+
+struct MessageDirectory {
+  uint32_t entryCount = 0;     // entries whose names end in .msg, of any kind
+  uint32_t highestNumber = 0;  // highest number a name begins with; 0 when none
+  // The numbers n for which the directory holds an entry named "n.MSG" in any letter case,
+  // n in decimal without leading zeros: the only names "%s%d.MSG" can open. Ascending.
+  std::vector<uint32_t> messageNumbers;
+};
+
+// The number a file name begins with, read like atoi (leading white space, an optional sign,
+// digits); 0 when it has none or it lies outside 1..kMaxMessageNumber.
+uint32_t messageNumberOf(std::string_view name);
+
+// Lists the area's message directory once (find first / find next with "*.msg" and the
+// attribute mask 0xFF). A msgPath of more than two characters gets a backslash before the
+// pattern when it lacks one. An unreadable directory gives no entries.
+MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath);
+
+}  // namespace korvale
+
+#endif  // KORVALE_POSTSCAN_MESSAGE_DIRECTORY_H_

@@ -1,0 +1,64 @@
+#include "postscan/message_directory.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/virtual_disk.h"
+
+namespace korvale {
+namespace {
+
+TEST(MessageNumberOf, ReadsTheLeadingNumber) {
+  struct Case {
+    const char* name;
+    uint32_t number;
+  } cases[] = {{"12.MSG", 12},   {"0012.msg", 12},
+               {"abc.msg", 0},   {".msg", 0},
+               {"-4.msg", 0},    {" 7.msg", 7},
+               {"+9.msg", 9},    {"65535.msg", 65535},
+               {"65536.msg", 0}, {"99999999999999999999.msg", 0},
+               {"3x.msg", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(messageNumberOf(c.name), c.number);
+  }
+}
+
+TEST(ScanMessageDirectory, CountsEntriesAndFindsNumbers) {
+  VirtualDisk disk;
+  disk.addFile("msgs/1.MSG", "");
+  disk.addFile("msgs/2.msg", "");
+  disk.addFile("msgs/0012.MSG", "");  // counts towards the highest number, but cannot be opened
+  disk.addFile("msgs/readme.msg", "");
+  disk.addFile("msgs/5.txt", "");
+  disk.addDirectory("msgs/7.msg");
+  DosFiles files(disk, DriveMap());
+  for (const char* path : {"MSGS\\", "msgs"}) {
+    SCOPED_TRACE(path);
+    const MessageDirectory dir = scanMessageDirectory(files, path);
+    EXPECT_EQ(dir.entryCount, 5u);
+    EXPECT_EQ(dir.highestNumber, 12u);
+    EXPECT_EQ(dir.messageNumbers, (std::vector<uint32_t>{1, 2, 7}));
+  }
+}
+
+TEST(ScanMessageDirectory, MissingDirectoryHasNoEntries) {
+  VirtualDisk disk;
+  DosFiles files(disk, DriveMap());
+  const MessageDirectory dir = scanMessageDirectory(files, "NOWHERE\\");
+  EXPECT_EQ(dir.entryCount, 0u);
+  EXPECT_EQ(dir.highestNumber, 0u);
+}
+
+TEST(ScanMessageDirectory, ShortPathGetsNoBackslash) {
+  VirtualDisk disk;
+  disk.addFile("/drive/3.msg", "");
+  DosFiles files(disk, [] {
+    DriveMap m;
+    m.set('D', "/drive");
+    return m;
+  }());
+  EXPECT_EQ(scanMessageDirectory(files, "D:").highestNumber, 3u);
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,68 @@
+#include "postscan/postscan.h"
+
+#include <memory>
+
+#include "common/area_record.h"
+#include "common/format.h"
+#include "common/param_record.h"
+#include "console/terminal_settings.h"
+#include "postscan/door_file.h"
+#include "postscan/run_options.h"
+
+namespace korvale {
+
+namespace {
+
+constexpr const char* kVersion = "3.30";
+
+// The program-wide records of one run.
+struct Postscan {
+  RunOptions options;
+  ExclusionTable exclusions;
+  ParamRecord params;
+  CallerInfo caller;
+  TerminalSettings terminal;
+};
+
+}  // namespace
+
+int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
+  Postscan run;
+  LocalConsole& screen = host.screen;
+
+  screen.clear();
+  screen.write("POSTSCAN -- Mail Waiting utility for KORVALE\r\n");
+  screen.write("Copyright (C) 2026 Korvale developers\r\n");
+  screen.write(formatText("Version %s\r\n\r\n", kVersion));
+  screen.write("Use POSTSCAN ? for command line help\r\n");
+
+  if (parseCommandLine(arguments, &run.options, &run.exclusions) == CommandLine::kShowHelp) {
+    screen.write(kHelpText);
+    return 0;
+  }
+
+  if (!readParamFile(host.files, run.options.paramFileName, &run.params)) {
+    screen.write(formatText("ERROR:  Unable to open %s\r\n", run.options.paramFileName.c_str()));
+    return 1;
+  }
+  screen.write(formatText("Reading %s\r\n", run.options.paramFileName.c_str()));
+
+  auto areaFile = host.files.open("MSGAREA.QOR", OpenMode::kUpdate);
+  if (areaFile == nullptr) {
+    screen.write("MSGAREA.QOR Not found!\r\n");
+    return 1;
+  }
+  AreaFile areas(std::move(areaFile));
+
+  const std::string doorFile = doorFileName(run.params.homePath);
+  if (!readDoorFile(host.files, run.params.homePath, &run.caller, &run.terminal)) {
+    screen.write(formatText("%s Not found!\r\n", doorFile.c_str()));
+    return 1;
+  }
+  screen.write(formatText("Reading %s\r\n", doorFile.c_str()));
+
+  host.files.remove(run.params.homePath + "KVSTATS.QOR");
+  return 0;
+}
+
+}  // namespace korvale

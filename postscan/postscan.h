@@ -1,0 +1,24 @@
+#ifndef KORVALE_POSTSCAN_POSTSCAN_H_
+#define KORVALE_POSTSCAN_POSTSCAN_H_
+
+#include <string>
+#include <vector>
+
+#include "host/dos_files.h"
+#include "host/local_console.h"
+
+namespace korvale {
+
+// What the door needs of the machine it runs on.
+struct PostscanHost {
+  DosFiles& files;
+  LocalConsole& screen;  // the local screen and keyboard
+};
+
+// The whole run of POSTSCAN with the arguments after the program name; returns the exit
+// code.
+int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host);
+
+}  // namespace korvale
+
+#endif  // KORVALE_POSTSCAN_POSTSCAN_H_

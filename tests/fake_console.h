@@ -1,0 +1,36 @@
+#ifndef KORVALE_TESTS_FAKE_CONSOLE_H_
+#define KORVALE_TESTS_FAKE_CONSOLE_H_
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/local_console.h"
+
+namespace korvale {
+
+// A local console that keeps what was shown and plays scripted keys.
+class FakeConsole : public LocalConsole {
+ public:
+  std::string output;               // every text written, in order
+  std::vector<uint8_t> attributes;  // every attribute set, in order
+  int clears = 0;
+  std::deque<int> keys;  // keys still to come; then the input has ended
+  std::vector<unsigned> pauses;
+
+  void write(std::string_view text) override { output.append(text); }
+  void clear() override { ++clears; }
+  void setAttribute(uint8_t attribute) override { attributes.push_back(attribute); }
+  bool keyWaiting() override { return !keys.empty(); }
+  int readKey() override {
+    if (keys.empty()) return -1;
+    const int key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  void pause(unsigned seconds) override { pauses.push_back(seconds); }
+};
+
+}  // namespace korvale
+
+#endif  // KORVALE_TESTS_FAKE_CONSOLE_H_

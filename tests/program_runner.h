@@ -1,0 +1,33 @@
+#ifndef KORVALE_TESTS_PROGRAM_RUNNER_H_
+#define KORVALE_TESTS_PROGRAM_RUNNER_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korvale {
+
+// A built program run as a sysop would run it, in a board directory.
+struct ProgramRun {
+  std::string program;  // name in the build's bin/ directory
+  std::vector<std::string> arguments;
+  std::string directory;                           // the working directory
+  std::map<std::string, std::string> environment;  // added to (or replacing) the test's own
+  std::string input;                               // standard input, then end of input
+  int timeoutSeconds = 30;
+};
+
+struct ProgramResult {
+  int exitCode = -1;  // -1 when killed by a signal or the time-out
+  std::string output;
+  std::string errors;
+};
+
+ProgramResult runProgram(const ProgramRun& run);
+
+// The path of a built program.
+std::string programPath(const std::string& program);
+
+}  // namespace korvale
+
+#endif  // KORVALE_TESTS_PROGRAM_RUNNER_H_

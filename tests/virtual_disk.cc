@@ -1,0 +1,133 @@
+#include "tests/virtual_disk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace korvale {
+
+namespace {
+
+std::string parentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string normal(const std::string& path) {
+  return path.rfind("./", 0) == 0 ? path.substr(2) : path;
+}
+
+}  // namespace
+
+class VirtualFile : public File {
+ public:
+  VirtualFile(std::shared_ptr<std::string> bytes, bool readOnly, size_t* writeBudget)
+      : bytes_(std::move(bytes)), readOnly_(readOnly), writeBudget_(writeBudget) {}
+
+  int64_t length() override { return static_cast<int64_t>(bytes_->size()); }
+
+  int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
+    if (offset >= bytes_->size()) return 0;
+    const size_t n = std::min(size, bytes_->size() - static_cast<size_t>(offset));
+    std::memcpy(buffer, bytes_->data() + offset, n);
+    return static_cast<int64_t>(n);
+  }
+
+  bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+    if (size > *writeBudget_) return false;
+    *writeBudget_ -= size;
+    if (bytes_->size() < offset + size) bytes_->resize(offset + size, '\0');
+    std::memcpy(bytes_->data() + offset, buffer, size);
+    return true;
+  }
+
+  bool readOnly() override { return readOnly_; }
+
+ private:
+  std::shared_ptr<std::string> bytes_;
+  bool readOnly_;
+  size_t* writeBudget_;
+};
+
+void VirtualDisk::addFile(const std::string& path, std::string bytes, bool readOnly) {
+  files_[normal(path)] = Node{std::make_shared<std::string>(std::move(bytes)), readOnly};
+  for (std::string dir = parentOf(normal(path)); !dir.empty(); dir = parentOf(dir)) {
+    directories_.insert(dir);
+    if (dir == "/") break;
+  }
+}
+
+void VirtualDisk::addDirectory(const std::string& path) {
+  for (std::string dir = normal(path); !dir.empty(); dir = parentOf(dir)) {
+    directories_.insert(dir);
+    if (dir == "/") break;
+  }
+}
+
+std::string VirtualDisk::contents(const std::string& path) const {
+  const auto it = files_.find(normal(path));
+  return it == files_.end() ? std::string() : *it->second.bytes;
+}
+
+bool VirtualDisk::listDirectory(const std::string& path, std::vector<std::string>* names) {
+  const std::string dir = path == "." ? "" : normal(path);
+  listed_.push_back(dir);
+  if (directories_.count(dir) == 0) return false;
+  names->clear();
+  auto addChild = [&](const std::string& child) {
+    if (child != dir && parentOf(child) == dir) {
+      names->push_back(dir.empty() ? child : child.substr(dir == "/" ? 1 : dir.size() + 1));
+    }
+  };
+  for (const auto& [name, node] : files_) addChild(name);
+  for (const std::string& name : directories_) {
+    if (!name.empty() && name != "." && name != "/") addChild(name);
+  }
+  return true;
+}
+
+HostEntry VirtualDisk::stat(const std::string& path) {
+  HostEntry entry;
+  const std::string p = normal(path);
+  if (const auto it = files_.find(p); it != files_.end()) {
+    entry.exists = true;
+    entry.readOnly = it->second.readOnly;
+  } else if (directories_.count(p) != 0) {
+    entry.exists = entry.directory = true;
+  }
+  return entry;
+}
+
+std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, int* error) {
+  const std::string p = normal(path);
+  auto fail = [&](int code) -> std::unique_ptr<File> {
+    if (error != nullptr) *error = code;
+    return nullptr;
+  };
+  if (directories_.count(p) != 0) return fail(EISDIR);
+  auto it = files_.find(p);
+  if (it == files_.end()) {
+    if (mode == HostOpen::kRead || mode == HostOpen::kReadWrite) return fail(ENOENT);
+    if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
+    it = files_.emplace(p, Node{std::make_shared<std::string>(), false}).first;
+  } else if (mode == HostOpen::kExclusive) {
+    return fail(EEXIST);
+  } else if (mode == HostOpen::kTruncate) {
+    it->second.bytes->clear();
+  }
+  return std::make_unique<VirtualFile>(it->second.bytes, it->second.readOnly, &writeBudget_);
+}
+
+bool VirtualDisk::remove(const std::string& path) { return files_.erase(normal(path)) != 0; }
+
+bool VirtualDisk::rename(const std::string& from, const std::string& to) {
+  const auto it = files_.find(normal(from));
+  if (it == files_.end()) return false;
+  Node node = it->second;
+  files_.erase(it);
+  files_[normal(to)] = node;
+  return true;
+}
+
+}  // namespace korvale
