@@ -5,6 +5,8 @@
 #include "common/area_record.h"
 #include "common/format.h"
 #include "common/param_record.h"
+#include "console/banner_text.h"
+#include "console/dual_console.h"
 #include "console/terminal_settings.h"
 #include "postscan/door_file.h"
 #include "postscan/run_options.h"
@@ -12,8 +14,6 @@
 namespace korvale {
 
 namespace {
-
-constexpr const char* kVersion = "3.30";
 
 // The program-wide records of one run.
 struct Postscan {
@@ -31,9 +31,9 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
   LocalConsole& screen = host.screen;
 
   screen.clear();
-  screen.write("POSTSCAN -- Mail Waiting utility for KORVALE\r\n");
-  screen.write("Copyright (C) 2026 Korvale developers\r\n");
-  screen.write(formatText("Version %s\r\n\r\n", kVersion));
+  screen.write(formatText("%s\r\n", kPostscanTitle));
+  screen.write(formatText("%s\r\n", kPostscanCopyright));
+  screen.write(formatText("Version %s\r\n\r\n", kPostscanVersion));
   screen.write("Use POSTSCAN ? for command line help\r\n");
 
   if (parseCommandLine(arguments, &run.options, &run.exclusions) == CommandLine::kShowHelp) {
@@ -60,6 +60,15 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
     return 1;
   }
   screen.write(formatText("Reading %s\r\n", doorFile.c_str()));
+
+  if (!run.terminal.localOnly &&
+      fossilInit(host.fossil, run.terminal.fossilPort) != kFossilSignature) {
+    screen.write("FOSSIL not initialized!  Aborting...\r\n\r\n");
+    return 1;
+  }
+  Console console{run.terminal, host.fossil, screen};
+  consoleBanner(console);
+  consoleClose(console);
 
   host.files.remove(run.params.homePath + "KVSTATS.QOR");
   return 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/fossil.h"
 #include "host/dos_files.h"
 #include "host/local_console.h"
 
@@ -12,7 +13,8 @@ namespace korvale {
 // What the door needs of the machine it runs on.
 struct PostscanHost {
   DosFiles& files;
-  LocalConsole& screen;  // the local screen and keyboard
+  LocalConsole& screen;     // the local screen and keyboard
+  FossilInterrupt& fossil;  // the FOSSIL driver of the caller's line
 };
 
 // The whole run of POSTSCAN with the arguments after the program name; returns the exit
