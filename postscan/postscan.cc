@@ -9,6 +9,7 @@
 #include "console/dual_console.h"
 #include "console/terminal_settings.h"
 #include "postscan/door_file.h"
+#include "postscan/index_maintenance.h"
 #include "postscan/run_options.h"
 
 namespace korvale {
@@ -39,6 +40,9 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
   if (parseCommandLine(arguments, &run.options, &run.exclusions) == CommandLine::kShowHelp) {
     screen.write(kHelpText);
     return 0;
+  }
+  if (run.options.compileIndexes || run.options.updateIndexes) {
+    return maintainIndexes(run.options, run.exclusions, host.files, screen);
   }
 
   if (!readParamFile(host.files, run.options.paramFileName, &run.params)) {
