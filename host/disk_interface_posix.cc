@@ -112,12 +112,7 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
     if (error != nullptr) *error = errno;
     return nullptr;
   }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    if (error != nullptr) *error = EISDIR;
-    return nullptr;
-  }
+  // A directory opened for reading fails at its first read, which is all DOS needs.
   return std::make_unique<PosixFile>(fd);
 }
 

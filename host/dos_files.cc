@@ -35,13 +35,9 @@ std::string DosFiles::naivePath(const DosPathParts& parts) const {
   return path;
 }
 
-const DosFiles::Listing* DosFiles::listing(const std::string& directory, bool fresh) {
+const DosFiles::Listing* DosFiles::listing(const std::string& directory) {
   for (auto it = listings_.begin(); it != listings_.end(); ++it) {
     if (it->directory != directory) continue;
-    if (fresh) {
-      listings_.erase(it);
-      break;
-    }
     listings_.splice(listings_.begin(), listings_, it);
     return &listings_.front();
   }
@@ -68,7 +64,7 @@ void DosFiles::forget(const std::string& hostPath) {
 
 std::string DosFiles::lookUp(const std::string& directory, const std::string& name) {
   if (name == "." || name == "..") return name;
-  const Listing* entries = listing(directory, false);
+  const Listing* entries = listing(directory);
   if (entries == nullptr) return name;
   if (std::binary_search(entries->names.begin(), entries->names.end(), name)) return name;
   const std::string key = folded(name);
@@ -124,18 +120,21 @@ bool DosFiles::findFiles(std::string_view dosPattern, std::vector<std::string>* 
   names->clear();
   DosPathParts parts = splitDosPath(dosPattern, drives_);
   if (parts.names.empty()) return false;
-  const std::string pattern = parts.names.back();
+  const std::string pattern = folded(parts.names.back());
   parts.names.pop_back();
-  if (pattern.size() < 2 || pattern[0] != '*' || pattern[1] != '.') return false;
-  const std::string suffix = folded(std::string_view(pattern).substr(1));
-  const Listing* entries = listing(resolveParts(parts), true);
+  const size_t star = pattern.find('*');
+  if (star == std::string::npos) return false;
+  const std::string prefix = pattern.substr(0, star);
+  const std::string suffix = pattern.substr(star + 1);
+  const Listing* entries = listing(resolveParts(parts));
   if (entries == nullptr) return false;
-  for (const std::string& name : entries->names) {
-    if (name.size() >= suffix.size() &&
-        folded(std::string_view(name).substr(name.size() - suffix.size())) == suffix) {
-      names->push_back(name);
+  for (const auto& [name, index] : entries->foldedNames) {
+    if (name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) &&
+        name.ends_with(suffix)) {
+      names->push_back(entries->names[index]);
     }
   }
+  std::sort(names->begin(), names->end());
   return true;
 }
 

@@ -38,10 +38,12 @@ class DosFiles {
   // Deletes a file; false when it is missing, read-only or cannot be deleted.
   bool remove(std::string_view dosPath);
 
-  // Find first / find next with a pattern whose last part is "*.EXT" and the attribute mask
-  // 0xFF: the names of every entry of the directory (directories and names starting with a
-  // dot included) that end in ".EXT" in any letter case, in byte order. False when the
-  // directory cannot be searched.
+  // Find first / find next with a pattern whose last part is "PREFIX*.EXT" (the prefix may
+  // be empty) and the attribute mask 0xFF: the names of every entry of the directory
+  // (directories and names starting with a dot included) that start with the prefix and end
+  // in ".EXT" in any letter case, in byte order. False when the directory cannot be
+  // searched. A listing this run made a moment ago for a lookup in the same directory serves
+  // again; the programs' own creations, deletions and renames are always in it.
   bool findFiles(std::string_view dosPattern, std::vector<std::string>* names);
 
   // A file that is to replace dosTarget as a whole: it is written under a temporary name in
@@ -70,7 +72,7 @@ class DosFiles {
   std::string naivePath(const DosPathParts& parts) const;
   std::string resolveParts(const DosPathParts& parts);
   std::string lookUp(const std::string& directory, const std::string& name);
-  const Listing* listing(const std::string& directory, bool fresh);
+  const Listing* listing(const std::string& directory);
   void forget(const std::string& hostPath);
 
   DiskInterface& disk_;

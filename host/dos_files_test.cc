@@ -74,7 +74,11 @@ TEST_F(DosFilesOnDisk, OpensAndCreatesThroughTheLookup) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->length(), 3);
   EXPECT_EQ(files.open("C:\\MSGS\\AREA1\\4.MSG", OpenMode::kRead), nullptr);
-  EXPECT_EQ(files.open("C:\\MSGS\\AREA1\\99.MSG", OpenMode::kRead), nullptr);  // a directory
+  // A directory is no file: it cannot be read or updated.
+  auto directory = files.open("C:\\MSGS\\AREA1\\99.MSG", OpenMode::kRead);
+  char byte;
+  EXPECT_TRUE(directory == nullptr || directory->readAt(0, &byte, 1) < 0);
+  EXPECT_EQ(files.open("C:\\MSGS\\AREA1\\99.MSG", OpenMode::kUpdate), nullptr);
 
   // A created file matches an existing one of another case instead of making a second.
   auto created = files.open("C:\\MSGS\\AREA1\\NOTES.TXT", OpenMode::kCreate);
@@ -114,6 +118,8 @@ TEST_F(DosFilesOnDisk, FindsEveryEntryEndingInMsg) {
   ASSERT_TRUE(files.findFiles("C:\\MSGS\\AREA1\\*.msg", &names));
   EXPECT_EQ(names, (std::vector<std::string>{".hidden.msg", "1.msg", "2.MSG", "3.Msg", "3.msg",
                                              "99.MSG"}));
+  ASSERT_TRUE(files.findFiles("C:\\MSGS\\AREA1\\3*.MSG", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"3.Msg", "3.msg"}));
   EXPECT_FALSE(files.findFiles("C:\\MSGS\\NOWHERE\\*.msg", &names));
   EXPECT_TRUE(names.empty());
 }
