@@ -11,6 +11,7 @@
 #include "postscan/door_file.h"
 #include "postscan/index_maintenance.h"
 #include "postscan/run_options.h"
+#include "postscan/waiting_mail_search.h"
 
 namespace korvale {
 
@@ -72,6 +73,9 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
   }
   Console console{run.terminal, host.fossil, screen};
   consoleBanner(console);
+  SearchContext search{run.options, run.exclusions, run.params, run.caller,
+                       areas,       host.files,     console};
+  if (searchWaitingMail(search) == SearchEnd::kAborted) return 0;  // the statistics stay
   consoleClose(console);
 
   host.files.remove(run.params.homePath + "KVSTATS.QOR");

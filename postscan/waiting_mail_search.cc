@@ -1,0 +1,190 @@
+#include "postscan/waiting_mail_search.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "common/format.h"
+#include "common/text.h"
+#include "postscan/index_record.h"
+#include "postscan/message_directory.h"
+
+namespace korvale {
+
+namespace {
+
+constexpr int kSpace = 32;
+constexpr int kCtrlC = 3;
+constexpr size_t kWrapAfter = 60;
+constexpr size_t kIndexBlock = 1724 * IndexRecord::kSize;  // a whole classic index at once
+
+class Search {
+ public:
+  explicit Search(SearchContext& c) : c_(c) {}
+
+  SearchEnd run();
+
+ private:
+  void searchAreaIndex(File& index);
+  void scanAreaMessages(const std::string& msgPath);
+  void scanMessage(const std::string& name, uint32_t number);
+  void noteMatch(uint32_t number, uint16_t attributeWord);
+  void showNumberLine();
+  void colour(int16_t bright, int16_t foreground) {
+    consoleSetColour(c_.console, bright, 0, foreground, 0);
+  }
+
+  SearchContext& c_;
+  std::string numberLine_;
+  unsigned foundCount_ = 0;
+};
+
+SearchEnd Search::run() {
+  Console& console = c_.console;
+  const ParamRecord& p = c_.params;
+  consoleWriteLine(console, p.bossNet != 0
+                                ? formatText("Matrix Address: %d:%d/%d.%d", p.zone, p.bossNet,
+                                             p.bossNode, p.node)
+                                : formatText("Matrix Address: %d:%d/%d", p.zone, p.net, p.node));
+  consoleWriteLine(console, c_.options.includeReceived ? "Searching for messages to you..."
+                                                       : "Searching for NEW messages to you...");
+  colour(1, 1);
+  consoleWriteLine(console, "Press Space bar to abort the search");
+  consoleWriteLine(console, "");
+  foundCount_ = 0;
+
+  AreaRecord area;
+  for (size_t number = 0; number < c_.areas.areaCount(); ++number) {
+    const uint8_t key = consolePollKey(console);
+    if (key == kSpace || key == kCtrlC) {
+      colour(1, 1);
+      consoleWriteLine(console, "");
+      consoleWriteLine(console, "Search Aborted!");
+      consoleClose(console);
+      return SearchEnd::kAborted;
+    }
+    if (c_.exclusions.isExcluded(number)) continue;
+    numberLine_.clear();
+    if (!c_.areas.readAreaRecord(number, &area)) continue;
+    if (area.msgPath.empty() || area.readLevel > c_.caller.securityLevel ||
+        findChar(c_.caller.groupList, area.groupLetter) < 0) {
+      continue;
+    }
+
+    colour(0, 6);
+    consoleWrite(console, formatText("%cArea # %-3zu: ", 13, number));
+    colour(1, 3);
+    consoleWrite(console, formatText("%-30s", area.areaName.c_str()));
+    if (c_.options.keepAreaLines) consoleWriteLine(console, "");
+
+    if (auto index = c_.files.open(area.msgPath + "POSTSCAN.IDX", OpenMode::kUpdate)) {
+      searchAreaIndex(*index);
+    } else if (!c_.options.noDirectScan) {
+      scanAreaMessages(area.msgPath);
+    }
+  }
+
+  colour(1, 1);
+  consoleWriteLine(console, "\r" + std::string(45, ' '));
+  consoleWriteLine(console, "");
+  consoleWriteLine(console, "Search Complete");
+  colour(1, 3);
+  if (foundCount_ == 0) {
+    consoleWriteLine(console, "Sorry, No messages waiting for you");
+  } else if (foundCount_ == 1) {
+    consoleWriteLine(console, "Found 1 message for you!");
+  } else {
+    consoleWriteLine(console, formatText("Found %u messages for you!", foundCount_));
+  }
+  return SearchEnd::kCompleted;
+}
+
+void Search::searchAreaIndex(File& index) {
+  const int64_t length = index.length();
+  const uint64_t records = length > 0 ? static_cast<uint64_t>(length) / IndexRecord::kSize : 0;
+  std::vector<uint8_t> block;
+  IndexRecord record;
+  for (uint64_t first = 0; first < records;) {
+    const uint64_t count = std::min<uint64_t>(records - first, kIndexBlock / IndexRecord::kSize);
+    block.resize(count * IndexRecord::kSize);
+    const int64_t n = index.readAt(first * IndexRecord::kSize, block.data(), block.size());
+    // The index may have been shortened by a rebuild under way: what is there is read.
+    const uint64_t got = n > 0 ? static_cast<uint64_t>(n) / IndexRecord::kSize : 0;
+    for (uint64_t i = 0; i < got; ++i) {
+      decodeIndexRecord(std::span(block).subspan(i * IndexRecord::kSize, IndexRecord::kSize),
+                        &record);
+      if (isForCaller(c_.caller, c_.options.includeReceived, record.toUserName,
+                      record.attributeWord)) {
+        noteMatch(static_cast<uint32_t>(first + i + 1), record.attributeWord);
+      }
+    }
+    if (got < count) break;
+    first += count;
+  }
+  showNumberLine();
+}
+
+void Search::scanAreaMessages(const std::string& msgPath) {
+  const MessageDirectory directory = scanMessageDirectory(c_.files, msgPath);
+  const char last = msgPath.back();
+  if (last == '\\' || last == '/' || msgPath.size() <= 2) {
+    // The names "%s%d.MSG" lie in the directory just listed: only those it holds can open.
+    for (const uint32_t number : directory.messageNumbers) {
+      scanMessage(msgPath + std::to_string(number) + ".MSG", number);
+    }
+  } else {
+    // Without a closing separator the names land beside the directory; try each number.
+    for (uint32_t number = 1; number <= directory.highestNumber; ++number) {
+      scanMessage(msgPath + std::to_string(number) + ".MSG", number);
+    }
+  }
+  showNumberLine();
+}
+
+void Search::scanMessage(const std::string& name, uint32_t number) {
+  auto file = c_.files.open(name, OpenMode::kRead);
+  if (file == nullptr) return;
+  std::array<uint8_t, MessageHeader::kSize> bytes;
+  const int64_t n = file->readAt(0, bytes.data(), bytes.size());
+  MessageHeader header;
+  // A file shorter than a header holds no recipient.
+  if (n == static_cast<int64_t>(bytes.size()) && decodeMessageHeader(bytes, &header) &&
+      isForCaller(c_.caller, c_.options.includeReceived, header.toUserName, header.attributeWord)) {
+    noteMatch(number, header.attributeWord);
+  }
+}
+
+void Search::noteMatch(uint32_t number, uint16_t attributeWord) {
+  ++foundCount_;
+  if (numberLine_.empty()) {
+    colour(1, 1);
+    consoleWriteLine(c_.console, "");
+    consoleWrite(c_.console, "Messages: ");
+    numberLine_ = std::to_string(number);
+  } else {
+    numberLine_ += "," + std::to_string(number);
+  }
+  if (attributeWord & MessageHeader::kPrivate) numberLine_ += 'p';
+  if (attributeWord & MessageHeader::kReceived) numberLine_ += 'r';
+  if (numberLine_.size() > kWrapAfter) showNumberLine();
+}
+
+void Search::showNumberLine() {
+  if (numberLine_.empty()) return;
+  colour(1, 3);
+  consoleWriteLine(c_.console, numberLine_);
+  numberLine_.clear();
+}
+
+}  // namespace
+
+bool isForCaller(const CallerInfo& caller, bool includeReceived, std::string_view toUserName,
+                 uint16_t attributeWord) {
+  const bool named = (!caller.name2.empty() && equalsNoCase(toUserName, caller.name2)) ||
+                     (!caller.name1.empty() && equalsNoCase(toUserName, caller.name1));
+  return named && (includeReceived || (attributeWord & MessageHeader::kReceived) == 0);
+}
+
+SearchEnd searchWaitingMail(SearchContext& context) { return Search(context).run(); }
+
+}  // namespace korvale

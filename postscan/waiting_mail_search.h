@@ -1,0 +1,43 @@
+#ifndef KORVALE_POSTSCAN_WAITING_MAIL_SEARCH_H_
+#define KORVALE_POSTSCAN_WAITING_MAIL_SEARCH_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/area_record.h"
+#include "common/param_record.h"
+#include "console/dual_console.h"
+#include "host/dos_files.h"
+#include "postscan/door_file.h"
+#include "postscan/run_options.h"
+
+namespace korvale {
+
+// What the search reads: the run's records, the open area file, the board's files and the
+// dual console to the caller.
+struct SearchContext {
+  const RunOptions& options;
+  const ExclusionTable& exclusions;
+  const ParamRecord& params;
+  const CallerInfo& caller;
+  AreaFile& areas;
+  DosFiles& files;
+  Console& console;
+};
+
+enum class SearchEnd { kCompleted, kAborted };
+
+// Walks every area the caller may read and shows the numbers of the messages addressed to
+// the caller, then the summary. A space or Ctrl-C from the caller aborts before the next
+// area: the abort is shown and the console closed, and kAborted is returned.
+SearchEnd searchWaitingMail(SearchContext& context);
+
+// The match rule: the recipient equals name2 or name1 ignoring case (an empty caller name
+// matches nothing), and the message is not yet received unless received ones are wanted.
+bool isForCaller(const CallerInfo& caller, bool includeReceived, std::string_view toUserName,
+                 uint16_t attributeWord);
+
+}  // namespace korvale
+
+#endif  // KORVALE_POSTSCAN_WAITING_MAIL_SEARCH_H_
