@@ -1,15 +1,31 @@
 #ifndef KORVALE_HOST_LOCAL_CONSOLE_POSIX_H_
 #define KORVALE_HOST_LOCAL_CONSOLE_POSIX_H_
 
-#include <string>
-
+#include "host/key_decoder.h"
 #include "host/local_console.h"
 
 namespace korvale {
 
-// The local console on standard input and output.
+// The local console on two descriptors: the screen (usually standard output) and the
+// keyboard (usually standard input); -1 for either makes it absent (a silent screen, a
+// keyboard that never has a key).
+//
+// A screen that is a terminal shows the text attribute with ANSI SGR sequences, clears with
+// ESC [ H ESC [ 2 J, and has output post-processing turned off, so that LF moves down
+// without returning to the first column. A screen that is no terminal gets the texts' exact
+// bytes; clear and setAttribute write nothing there.
+//
+// A keyboard that is a terminal is put in raw mode (no echo, no line buffering, no signal
+// keys: Ctrl-C arrives as 3). Keys are decoded by KeyDecoder; on a terminal an ESC is lone
+// when nothing follows it within kEscapeWaitMs. From a pipe or file every byte is a key and
+// readKey gives -1 once the input has ended.
+//
+// The terminals' settings are put back when the console is destroyed, at exit() and on the
+// signals that end the program (see terminal_restore.h).
 class PosixLocalConsole : public LocalConsole {
  public:
+  static constexpr int kEscapeWaitMs = 100;
+
   PosixLocalConsole(int screenFd, int keyboardFd);
   ~PosixLocalConsole() override;
   PosixLocalConsole(const PosixLocalConsole&) = delete;
@@ -22,14 +38,31 @@ class PosixLocalConsole : public LocalConsole {
   int readKey() override;
   void pause(unsigned seconds) override;
 
-  // Writes out what is buffered for the screen.
-  void flush();
+  // Text is written as it comes; nothing waits to be flushed. Kept for callers that mark
+  // the points where the screen must be current.
+  void flush() {}
+
+  bool screenIsTerminal() const { return screenIsTerminal_; }
+  bool keyboardIsTerminal() const { return keyboardIsTerminal_; }
 
  private:
+  // Reads what the keyboard has, waiting up to timeoutMs (-1: until something comes) for
+  // the first byte. False when nothing came in time.
+  bool readKeyboard(int timeoutMs);
+  // Resolves a sequence the terminal has left unfinished for longer than kEscapeWaitMs.
+  void settleTerminalSequence();
+  void writeScreen(std::string_view bytes);
+
   int screenFd_;
   int keyboardFd_;
-  std::string pending_;
+  bool screenIsTerminal_ = false;
+  bool keyboardIsTerminal_ = false;
+  bool keyboardEnded_ = false;
+  KeyDecoder decoder_;
 };
+
+// The PC text attribute as an ANSI SGR sequence: "ESC [ 0 [;5] [;1] ;3f ;4b m".
+std::string sgrForAttribute(uint8_t attribute);
 
 }  // namespace korvale
 
