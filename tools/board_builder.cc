@@ -138,4 +138,49 @@ AreaRecord makeArea(std::string msgPath, std::string areaName, uint8_t readLevel
   return area;
 }
 
+void BoardBuilder::writeUserFile(const std::vector<UserRecord>& users,
+                                 std::string_view name) const {
+  writeFile(name, userFileBytes(users));
+}
+
+void BoardBuilder::writeLastReadFile(std::string_view directory,
+                                     const std::vector<uint16_t>& markers,
+                                     std::string_view fileName) const {
+  const std::string name = directory.empty()
+                               ? std::string(fileName)
+                               : std::string(directory) + "/" + std::string(fileName);
+  writeFile(name, lastReadBytes(markers));
+}
+
+std::string userFileBytes(const std::vector<UserRecord>& users) {
+  std::string bytes;
+  for (const UserRecord& user : users) {
+    std::array<uint8_t, UserRecord::kSize> out{};
+    encodeUserRecord(user, out);
+    bytes.append(out.begin(), out.end());
+  }
+  return bytes;
+}
+
+std::string lastReadBytes(const std::vector<uint16_t>& markers) {
+  std::string bytes;
+  for (const uint16_t marker : markers) {
+    uint8_t word[2];
+    encodeLE16(word, marker);
+    bytes.append(word, word + 2);
+  }
+  return bytes;
+}
+
+UserRecord makeUser(std::string userName, uint8_t securityLevel, std::string arFlags,
+                    uint16_t lastCallDate, uint16_t userFlags) {
+  UserRecord user;
+  user.userName = std::move(userName);
+  user.securityLevel = securityLevel;
+  user.arFlags = std::move(arFlags);
+  user.lastCallDate = lastCallDate;
+  user.userFlags = userFlags;
+  return user;
+}
+
 }  // namespace korvale

@@ -9,6 +9,7 @@
 #include "common/area_record.h"
 #include "common/param_record.h"
 #include "postscan/index_record.h"
+#include "readlist/user_record.h"
 
 namespace korvale {
 
@@ -40,6 +41,12 @@ class BoardBuilder {
                     uint16_t attributeWord, std::string_view fileName = {}) const;
   void writeIndex(std::string_view directory, const std::vector<IndexRecord>& records,
                   std::string_view fileName = "POSTSCAN.IDX") const;
+  void writeUserFile(const std::vector<UserRecord>& users,
+                     std::string_view name = "USERINFO.QOR") const;
+  // An area's last-read file: one 16-bit marker per user number, in directory ("" for the
+  // board's root).
+  void writeLastReadFile(std::string_view directory, const std::vector<uint16_t>& markers,
+                         std::string_view fileName = "LASTREAD.QOR") const;
 
  private:
   std::string root_;
@@ -55,6 +62,13 @@ std::string indexBytes(const std::vector<IndexRecord>& records);
 // An area record with the fields the programs use.
 AreaRecord makeArea(std::string msgPath, std::string areaName, uint8_t readLevel = 0,
                     char groupLetter = '@', std::string echoTag = {}, uint16_t areaFlags = 0);
+
+std::string userFileBytes(const std::vector<UserRecord>& users);
+std::string lastReadBytes(const std::vector<uint16_t>& markers);
+
+// A user record with the fields the programs use.
+UserRecord makeUser(std::string userName, uint8_t securityLevel, std::string arFlags,
+                    uint16_t lastCallDate, uint16_t userFlags = 0);
 
 }  // namespace korvale
 
