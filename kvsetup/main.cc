@@ -1,0 +1,17 @@
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/disk_interface.h"
+#include "host/dos_files.h"
+#include "host/local_console_posix.h"
+#include "kvsetup/setup_dialogue.h"
+
+int main(int argc, char** argv) {
+  korvale::RealDiskInterface disk;
+  korvale::DosFiles files(disk, korvale::DriveMap::fromEnvironment());
+  korvale::PosixLocalConsole console(STDOUT_FILENO, STDIN_FILENO);
+  korvale::SetupHost host{files, console};
+  return korvale::runKvsetup(std::vector<std::string>(argv + 1, argv + argc), host);
+}
