@@ -63,16 +63,16 @@ class Board {
 
   // The door file with some lines replaced (line number -> text).
   void door(std::map<int, std::string> lines) {
-    std::vector<std::string> text{"0",  "", "JOE CALLER", "Joe Caller", "", "50",
-                                  "",   "", "",           "",           "AB", "QRX"};
+    std::vector<std::string> text{"0", "", "JOE CALLER", "Joe Caller", "",   "50",
+                                  "",  "", "",           "",           "AB", "QRX"};
     for (const auto& [line, value] : lines) text[line - 1] = value;
     board_.writeDoorFile(text);
   }
 
   ProgramResult run(std::vector<std::string> args = {}, std::string input = {},
                     std::map<std::string, std::string> env = {}) const {
-    return runProgram({"postscan", std::move(args), dir_.path(), std::move(env),
-                       std::move(input), 30});
+    return runProgram(
+        {"postscan", std::move(args), dir_.path(), std::move(env), std::move(input), 30});
   }
 
  private:
@@ -84,9 +84,11 @@ TEST(WaitingMailSearch, IndexAndDirectScanShowTheSameLines) {
   Board b;
   b.files().writeAreaFile({makeArea("MSGS\\", "General"), makeArea("INDEXED\\", "Indexed")});
   const std::vector<std::pair<std::string, uint16_t>> mail = {
-      {"Joe Caller", 0},        {"Someone", 0},          {"joe caller", kPrivate},
-      {"", 0},                  {"JOE CALLER", kReceived}, {"Joe Caller", kPrivate | kReceived},
-      {"Joe  Caller", 0},       {"Joe Caller ", 0},      {"Joe Caller", 0}};
+      {"Joe Caller", 0},         {"Someone", 0},
+      {"joe caller", kPrivate},  {"", 0},
+      {"JOE CALLER", kReceived}, {"Joe Caller", kPrivate | kReceived},
+      {"Joe  Caller", 0},        {"Joe Caller ", 0},
+      {"Joe Caller", 0}};
   std::vector<IndexRecord> index;
   for (size_t i = 0; i < mail.size(); ++i) {
     if (i == 3) {  // number 4 has no message
@@ -108,8 +110,7 @@ TEST(WaitingMailSearch, IndexAndDirectScanShowTheSameLines) {
   const ProgramResult received = b.run({"-R"});
   EXPECT_EQ(received.output, kStart + header("2:250/1", true) + areaLine(0, "General") +
                                  messages("1,3p,5r,6pr,9") + areaLine(1, "Indexed") +
-                                 messages("1,3p,5r,6pr,9") +
-                                 summary("Found 10 messages for you!"));
+                                 messages("1,3p,5r,6pr,9") + summary("Found 10 messages for you!"));
 }
 
 TEST(WaitingMailSearch, WhichAreasTheCallerMayRead) {
@@ -147,8 +148,8 @@ TEST(WaitingMailSearch, SummaryTexts) {
     b.files().makeDirectory("M");
     for (int n = 1; n <= c.messages; ++n) b.files().writeMessage("M", n, "Joe Caller", 0);
     std::string numbers = c.messages == 0 ? "" : messages(c.messages == 1 ? "1" : "1,2");
-    EXPECT_EQ(b.run().output, kStart + header() + areaLine(0, "Mail") + numbers +
-                                  summary(c.result));
+    EXPECT_EQ(b.run().output,
+              kStart + header() + areaLine(0, "Mail") + numbers + summary(c.result));
   }
 }
 
@@ -165,12 +166,11 @@ TEST(WaitingMailSearch, KeepAreaLinesAndNoDirectScan) {
   b.files().writeAreaFile({makeArea("M\\", "Mail"), makeArea("I\\", "Indexed")});
   b.files().writeMessage("M", 2, "Joe Caller", 0);
   b.files().writeIndex("I", {{"Joe Caller", 0}});
-  EXPECT_EQ(b.run({"-N"}).output, kStart + header() + areaLine(0, "Mail") + "\r\n" +
-                                      messages("2") + areaLine(1, "Indexed") + "\r\n" +
-                                      messages("1") + summary("Found 2 messages for you!"));
-  EXPECT_EQ(b.run({"-D"}).output, kStart + header() + areaLine(0, "Mail") +
-                                      areaLine(1, "Indexed") + messages("1") +
-                                      summary("Found 1 message for you!"));
+  EXPECT_EQ(b.run({"-N"}).output, kStart + header() + areaLine(0, "Mail") + "\r\n" + messages("2") +
+                                      areaLine(1, "Indexed") + "\r\n" + messages("1") +
+                                      summary("Found 2 messages for you!"));
+  EXPECT_EQ(b.run({"-D"}).output, kStart + header() + areaLine(0, "Mail") + areaLine(1, "Indexed") +
+                                      messages("1") + summary("Found 1 message for you!"));
 }
 
 TEST(WaitingMailSearch, AnEmptyIndexMeansNoDirectScan) {
@@ -186,7 +186,8 @@ TEST(WaitingMailSearch, LongNumberLinesWrapWithNothingLostOrDoubled) {
   Board b;
   b.files().writeAreaFile({makeArea("M\\", "Mail")});
   std::vector<IndexRecord> index;
-  for (int n = 1; n <= 40; ++n) index.push_back({"Joe Caller", n % 5 == 0 ? kPrivate : 0});
+  for (int n = 1; n <= 40; ++n)
+    index.push_back({"Joe Caller", n % 5 == 0 ? kPrivate : uint16_t{0}});
   b.files().writeIndex("M", index);
   // Each line is shown as soon as it grows past 60 characters.
   const std::string first = "1,2,3,4,5p,6,7,8,9,10p,11,12,13,14,15p,16,17,18,19,20p,21,22,23";
@@ -216,8 +217,7 @@ TEST(WaitingMailSearch, PointAddressAndLongAreaNames) {
 
 TEST(WaitingMailSearch, LowerCaseNamesAndDriveLetters) {
   Board b;
-  b.files().writeAreaFile({makeArea("MAIL\\LOCAL\\", "Local"),
-                           makeArea("D:\\ECHO\\TECH\\", "Tech"),
+  b.files().writeAreaFile({makeArea("MAIL\\LOCAL\\", "Local"), makeArea("D:\\ECHO\\TECH\\", "Tech"),
                            makeArea("mail\\indexed\\", "Indexed")});
   b.files().writeMessage("mail/local", 3, "Joe Caller", 0, "3.msg");
   b.files().writeMessage("mail/local", 4, "Joe Caller", 0, "0004.msg");  // not "4.MSG"
@@ -262,18 +262,23 @@ TEST(WaitingMailSearch, MsgPathWithoutBackslashFindsNoMessages) {
                                 summary("Found 1 message for you!"));
 }
 
-TEST(WaitingMailSearch, SpaceFromTheLocalKeyboardAborts) {
+TEST(WaitingMailSearch, SpaceOrCtrlCFromTheLocalKeyboardAborts) {
   for (const std::string key : {" ", "\x03"}) {
+    SCOPED_TRACE(static_cast<int>(key[0]));
     Board b;
-    b.files().writeAreaFile({makeArea("M\\", "Mail")});
+    b.files().writeAreaFile({makeArea("M\\", "Mail"), makeArea("N\\", "More")});
     b.files().writeMessage("M", 1, "Joe Caller", 0);
-    const ProgramResult r = b.run({}, "x" + key);
-    // "x" is dropped at area 0, the abort comes before area 1 (there is none: the search
-    // completes) or before area 0 when it is the first key.
-    EXPECT_EQ(r.exitCode, 0);
+    b.files().writeMessage("N", 1, "Joe Caller", 0);
     const ProgramResult first = b.run({}, key);
     EXPECT_EQ(first.output, kStart + header() + "\r\nSearch Aborted!\r\n");
     EXPECT_EQ(first.exitCode, 0);
+    EXPECT_TRUE(b.files().exists("KVSTATS.QOR"));
+
+    // Any other key is dropped; the abort comes before the next area.
+    const ProgramResult second = b.run({}, "x" + key);
+    EXPECT_EQ(second.output,
+              kStart + header() + areaLine(0, "Mail") + messages("1") + "\r\nSearch Aborted!\r\n");
+    EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(b.files().exists("KVSTATS.QOR"));
   }
 }
