@@ -49,9 +49,14 @@ int main(int argc, char** argv) {
     board.writeMessage("MAIL/LOCAL", n, n % 7 == 0 ? "DEMO CALLER" : "All", 0);
   }
   board.writeMessage("MAIL/LOCAL", 31, "Demo Caller", MessageHeader::kReceived);
+  // An indexed area, as `postscan -C` leaves it.
+  std::vector<korvale::IndexRecord> index;
   for (uint32_t n = 1; n <= 20; ++n) {
-    board.writeMessage("MAIL/FIDOTECH", n, n == 4 || n == 17 ? "demo caller" : "All", 0);
+    const char* to = n == 4 || n == 17 ? "demo caller" : "All";
+    board.writeMessage("MAIL/FIDOTECH", n, to, 0);
+    index.push_back({to, 0});
   }
+  board.writeIndex("MAIL/FIDOTECH", index);
   board.writeMessage("MAIL/SYSOPS", 1, "Demo Caller", 0);
   // Lower-case names on disk, as boards copied from DOS often have them.
   for (uint32_t n = 1; n <= 8; ++n) {
