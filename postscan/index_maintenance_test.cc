@@ -1,0 +1,241 @@
+#include "postscan/index_maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "common/text.h"
+#include "tests/fake_console.h"
+#include "tests/virtual_disk.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+namespace {
+
+// A virtual disk that logs the files opened and the size of every write.
+class LoggingDisk : public VirtualDisk {
+ public:
+  std::vector<std::string> opened;
+  std::vector<size_t> writes;
+
+  std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) override {
+    opened.push_back(path);
+    auto file = VirtualDisk::open(path, mode, error);
+    if (file == nullptr) return nullptr;
+    return std::make_unique<LoggedFile>(std::move(file), &writes);
+  }
+
+  // The message files opened, by name.
+  std::vector<std::string> messagesOpened() const {
+    std::vector<std::string> names;
+    for (const std::string& path : opened) {
+      if (path.size() > 4 && equalsNoCase(path.substr(path.size() - 4), ".MSG")) {
+        names.push_back(path);
+      }
+    }
+    return names;
+  }
+
+  size_t timesListed(const std::string& directory) const {
+    return static_cast<size_t>(std::count(listed().begin(), listed().end(), directory));
+  }
+
+ private:
+  class LoggedFile : public File {
+   public:
+    LoggedFile(std::unique_ptr<File> file, std::vector<size_t>* writes)
+        : file_(std::move(file)), writes_(writes) {}
+    int64_t length() override { return file_->length(); }
+    int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
+      return file_->readAt(offset, buffer, size);
+    }
+    bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+      writes_->push_back(size);
+      return file_->writeAt(offset, buffer, size);
+    }
+    bool readOnly() override { return file_->readOnly(); }
+
+   private:
+    std::unique_ptr<File> file_;
+    std::vector<size_t>* writes_;
+  };
+};
+
+struct MaintenanceRun {
+  std::string output;
+  int exitCode = -1;
+};
+
+MaintenanceRun maintain(DiskInterface& disk, bool compile) {
+  RunOptions options;
+  options.compileIndexes = compile;
+  options.updateIndexes = !compile;
+  ExclusionTable exclusions;
+  DosFiles files(disk, DriveMap());
+  FakeConsole screen;
+  MaintenanceRun run;
+  run.exitCode = maintainIndexes(options, exclusions, files, screen);
+  run.output = screen.output;
+  return run;
+}
+
+// The index expected for the given records (message number -> record) up to highest.
+std::string indexOf(uint32_t highest, const std::map<uint32_t, IndexRecord>& present) {
+  std::vector<IndexRecord> records(highest);
+  for (const auto& [number, record] : present) records[number - 1] = record;
+  return indexBytes(records);
+}
+
+TEST(MaintainIndexes, LargeAreaIsCompiledInFewWritesOpeningOnlyItsMessages) {
+  LoggingDisk disk;
+  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Big")}));
+  const std::map<uint32_t, IndexRecord> present{
+      {1, {"First", 0}},          {1724, {"Last Of One", 1}}, {1725, {"First Of Two", 4}},
+      {3448, {"Last Of Two", 5}}, {3449, {"Lone", 0}},        {3500, {"Highest", 0x0101}}};
+  for (const auto& [number, record] : present) {
+    disk.addFile("MSGS/" + std::to_string(number) + ".MSG",
+                 messageBytes(record.toUserName, record.attributeWord));
+  }
+  const MaintenanceRun run = maintain(disk, true);
+  EXPECT_EQ(run.output,
+            "Compiling area    0 (Big) High Message # 3500\r\n"
+            "All indexes compiled\r\n");
+  EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexOf(3500, present));
+  EXPECT_EQ(disk.messagesOpened().size(), present.size());
+  EXPECT_EQ(disk.timesListed("MSGS"), 1u);
+  EXPECT_EQ(disk.writes, (std::vector<size_t>{65512, 65512, 52 * 38}));
+}
+
+TEST(MaintainIndexes, LowerCaseNamesAreFoundWithOneListing) {
+  struct Case {
+    const char* name;
+    bool compile;
+    bool indexExists;
+    std::vector<std::string> opened;  // message files, as formed and then as listed
+    std::string index;
+  } cases[] = {
+      {"compile",
+       true,
+       true,
+       {"MSGS/1.MSG", "msgs/1.msg", "MSGS/2.MSG", "msgs/2.msg", "MSGS/4.MSG", "msgs/4.msg"},
+       indexBytes({{"To 1", 0}, {"To 2", 0}, {}, {"To 4", 0}})},
+      {"update",
+       false,
+       true,
+       {"MSGS/4.MSG", "msgs/4.msg"},
+       indexBytes({{"Marker", 1}, {}, {"Marker", 3}, {"To 4", 0}})},
+      {"update creating the index",
+       false,
+       false,
+       {"MSGS/1.MSG", "msgs/1.msg", "MSGS/2.MSG", "msgs/2.msg", "MSGS/4.MSG", "msgs/4.msg"},
+       indexBytes({{"To 1", 0}, {"To 2", 0}, {}, {"To 4", 0}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoggingDisk disk;
+    disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Local")}));
+    for (const uint32_t n : {1, 2, 4}) {
+      disk.addFile("msgs/" + std::to_string(n) + ".msg",
+                   messageBytes("To " + std::to_string(n), 0));
+    }
+    if (c.indexExists) {
+      disk.addFile("msgs/postscan.idx", indexBytes({{"Marker", 1}, {}, {"Marker", 3}}));
+    }
+    maintain(disk, c.compile);
+    EXPECT_EQ(disk.timesListed("msgs"), 1u);
+    EXPECT_EQ(disk.messagesOpened(), c.opened);
+    EXPECT_EQ(disk.contents(c.indexExists ? "msgs/postscan.idx" : "msgs/POSTSCAN.IDX"), c.index);
+  }
+}
+
+TEST(MaintainIndexes, FailedWriteKeepsTheOldIndexOnCompile) {
+  VirtualDisk disk;
+  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Big")}));
+  for (uint32_t n = 1; n <= 4000; n += 100)
+    disk.addFile("MSGS/" + std::to_string(n) + ".MSG", messageBytes("Someone", 0));
+  const std::string old = indexBytes({{"Old", 0}, {"Index", 0}});
+  disk.addFile("MSGS/POSTSCAN.IDX", old);
+  disk.failWritesAfter(70000);  // the second chunk fails
+  const MaintenanceRun run = maintain(disk, true);
+  EXPECT_EQ(run.output,
+            "Compiling area    0 (Big) High Message # 3901\r\n"
+            "Error creating index in area    0 (Big)\r\n"
+            "All indexes compiled\r\n");
+  EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), old);
+  std::vector<std::string> names;
+  ASSERT_TRUE(disk.listDirectory("MSGS", &names));
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.find("IDX") != n.npos; }),
+            1);
+}
+
+TEST(MaintainIndexes, FailedWriteIsReportedOnUpdate) {
+  VirtualDisk disk;
+  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Local")}));
+  disk.addFile("MSGS/1.MSG", messageBytes("Someone", 0));
+  disk.addFile("MSGS/2.MSG", messageBytes("Someone", 0));
+  disk.failWritesAfter(0);
+  const MaintenanceRun run = maintain(disk, false);
+  EXPECT_EQ(run.output,
+            "Updating area    0 (Local) High Message #    2\r\n"
+            "Error creating index in area    0 (Local)\r\n"
+            "All indexes Updated\r\n");
+}
+
+TEST(MaintainIndexes, HeadersMakeRecords) {
+  struct Case {
+    const char* name;
+    std::string message;
+    IndexRecord record;
+  } cases[] = {
+      {"a whole header", messageBytes("John Smith", 0x0005), {"John Smith", 0x0005}},
+      {"only the header", messageBytes("John Smith", 0x0001).substr(0, 190), {"John Smith", 1}},
+      {"a header cut short", messageBytes("John Smith", 0x0001).substr(0, 189), {}},
+      {"an empty file", "", {}},
+      {"a name filling its slot", messageBytes(std::string(36, 'N'), 2), {std::string(35, 'N'), 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool compile : {true, false}) {
+      VirtualDisk disk;
+      disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Local")}));
+      disk.addFile("MSGS/1.MSG", c.message);
+      maintain(disk, compile);
+      EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexBytes({c.record}));
+    }
+  }
+}
+
+TEST(MaintainIndexes, PathWithoutBackslashFormsNamesBesideTheDirectory) {
+  // The directory is searched inside MSGS, but the names are formed by plain appending.
+  VirtualDisk disk;
+  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS", "Odd")}));
+  disk.addFile("MSGS/1.MSG", messageBytes("Inside", 0));
+  disk.addFile("MSGS/3.MSG", messageBytes("Inside", 0));
+  disk.addFile("MSGS2.MSG", messageBytes("Beside", 4));
+  const MaintenanceRun run = maintain(disk, true);
+  EXPECT_EQ(run.output,
+            "Compiling area    0 (Odd) High Message #    3\r\n"
+            "All indexes compiled\r\n");
+  EXPECT_EQ(disk.contents("MSGSPOSTSCAN.IDX"), indexBytes({{}, {"Beside", 4}, {}}));
+  EXPECT_FALSE(disk.has("MSGS/POSTSCAN.IDX"));
+}
+
+TEST(MaintainIndexes, DriveRootPathFindsItsMessages) {
+  VirtualDisk disk;
+  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("D:", "Root")}));
+  disk.addFile("/drive/2.msg", messageBytes("Rooted", 0));
+  RunOptions options;
+  options.compileIndexes = true;
+  ExclusionTable exclusions;
+  DriveMap drives;
+  drives.set('D', "/drive");
+  DosFiles files(disk, drives);
+  FakeConsole screen;
+  EXPECT_EQ(maintainIndexes(options, exclusions, files, screen), 0);
+  EXPECT_EQ(disk.contents("/drive/POSTSCAN.IDX"), indexBytes({{}, {"Rooted", 0}}));
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,537 @@
+// Compiling and updating the message indexes with postscan -C and -U, as a sysop runs them:
+// exact screen output and exact index bytes in boards built in temporary directories.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "common/format.h"
+#include "tests/program_runner.h"
+#include "tests/temp_dir.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+namespace {
+
+constexpr uint16_t kPrivate = MessageHeader::kPrivate;
+constexpr uint16_t kReceived = MessageHeader::kReceived;
+constexpr uint16_t kEcho = AreaRecord::kEchoFlag;
+
+const std::string kOpening =
+    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
+    "Copyright (C) 2026 Korvale developers\r\n"
+    "Version 3.30\r\n\r\n"
+    "Use POSTSCAN ? for command line help\r\n";
+const std::string kCompiled = "All indexes compiled\r\n";
+const std::string kUpdated = "All indexes Updated\r\n";
+
+std::string compiling(int area, const std::string& name, int highest) {
+  return formatText("Compiling area %4d (%s) High Message # %4d\r\n", area, name.c_str(), highest);
+}
+std::string updating(int area, const std::string& name, int highest) {
+  return formatText("Updating area %4d (%s) High Message # %4d\r\n", area, name.c_str(), highest);
+}
+std::string noNew(int area, const std::string& name) {
+  return formatText("No New messages in area %4d (%s)\r\n", area, name.c_str());
+}
+std::string noMessages(int area, const std::string& name) {
+  return formatText("No Messages in area %4d (%s)\r\n", area, name.c_str());
+}
+std::string errorCreating(int area, const std::string& name) {
+  return formatText("Error creating index in area %4d (%s)\r\n", area, name.c_str());
+}
+std::string skipping(int area) { return formatText("Skipping Area Number %d\r\n", area); }
+std::string notInList(int area) {
+  return formatText("Skipping Area Number %d (Not found in Echo list)\r\n", area);
+}
+
+// A board directory; the programs run in it.
+class Board {
+ public:
+  Board() : board_(dir_.path()) {}
+  const BoardBuilder& files() const { return board_; }
+
+  ProgramResult run(std::vector<std::string> args) const {
+    return runProgram({"postscan", std::move(args), dir_.path(), {}, "", 60});
+  }
+  std::string index(const std::string& directory) const {
+    return board_.readFile(directory + "/POSTSCAN.IDX");
+  }
+  // Names in a directory that belong to no message: left-over temporary files and the like.
+  std::vector<std::string> namesIn(const std::string& directory) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(board_.path(directory))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  TempDir dir_;
+  BoardBuilder board_;
+};
+
+// Writes messages (number -> record) and gives the index a compile makes of them.
+std::string writeMessages(const BoardBuilder& board, const std::string& directory,
+                          const std::map<uint32_t, IndexRecord>& messages) {
+  uint32_t highest = 0;
+  for (const auto& [number, record] : messages) {
+    board.writeMessage(directory, number, record.toUserName, record.attributeWord);
+    highest = std::max(highest, number);
+  }
+  std::vector<IndexRecord> records(highest);
+  for (const auto& [number, record] : messages) records[number - 1] = record;
+  return indexBytes(records);
+}
+
+TEST(IndexMaintenance, CompileLeavesEmptyRecordsForGapsAndRebuildsFromScratch) {
+  Board b;
+  b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+  b.files().writeMessage("MSGS", 1, "Joe Caller", 0);
+  b.files().writeMessage("MSGS", 2, "Sue Sender", kPrivate);
+  b.files().writeMessage("MSGS", 5, "Ann Other", kReceived | kPrivate);
+  b.files().writeIndex("MSGS", std::vector<IndexRecord>(9, {"Stale", 0}));
+
+  const ProgramResult first = b.run({"-C"});
+  EXPECT_EQ(first.output, kOpening + compiling(0, "General", 5) + kCompiled);
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_TRUE(first.errors.empty()) << first.errors;
+  // Record n at (n - 1) * 38: 36-byte name with its NUL, then the attribute word.
+  std::string expected(5 * 38, '\0');
+  expected.replace(0, 10, "Joe Caller");
+  expected.replace(38, 10, "Sue Sender");
+  expected[38 + 36] = 0x01;
+  expected.replace(4 * 38, 9, "Ann Other");
+  expected[4 * 38 + 36] = 0x05;
+  EXPECT_EQ(b.index("MSGS"), expected);
+
+  b.files().writeMessage("MSGS", 6, "New One", 0);
+  b.files().writeMessage("MSGS", 7, "New Two", 0);
+  const ProgramResult second = b.run({"-c"});
+  EXPECT_EQ(second.output, kOpening + compiling(0, "General", 7) + kCompiled);
+  EXPECT_EQ(b.index("MSGS"), expected + indexBytes({{"New One", 0}, {"New Two", 0}}));
+  EXPECT_EQ(b.namesIn("MSGS"), (std::vector<std::string>{"1.MSG", "2.MSG", "5.MSG", "6.MSG",
+                                                         "7.MSG", "POSTSCAN.IDX"}));
+}
+
+TEST(IndexMaintenance, UpdateAppendsOnlyTheNewRecords) {
+  Board b;
+  b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+  writeMessages(b.files(), "MSGS", {{1, {"One", 0}}, {2, {"Two", 0}}, {5, {"Five", 0}}});
+  // Records that differ from the messages show which ones the update wrote.
+  const std::string old = indexBytes({{"Marker 1", 1}, {}, {"Marker 3", 0}, {}, {"Marker 5", 4}});
+  b.files().writeIndex("MSGS", {{"Marker 1", 1}, {}, {"Marker 3", 0}, {}, {"Marker 5", 4}});
+  b.files().writeMessage("MSGS", 6, "Six", kPrivate);
+  b.files().writeMessage("MSGS", 8, "Eight", 0);
+
+  const ProgramResult r = b.run({"-U"});
+  EXPECT_EQ(r.output, kOpening + updating(0, "General", 8) + kUpdated);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string updated = old + indexBytes({{"Six", kPrivate}, {}, {"Eight", 0}});
+  EXPECT_EQ(b.index("MSGS"), updated);
+
+  const ProgramResult again = b.run({"-U"});
+  EXPECT_EQ(again.output, kOpening + noNew(0, "General") + kUpdated);
+  EXPECT_EQ(b.index("MSGS"), updated);
+}
+
+TEST(IndexMaintenance, UpdateWithNothingNewKeepsTheIndex) {
+  struct Case {
+    const char* name;
+    size_t records;
+  } cases[] = {{"index complete", 3}, {"area renumbered below the index", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board b;
+    b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+    writeMessages(b.files(), "MSGS", {{1, {"One", 0}}, {3, {"Three", 0}}});
+    const std::vector<IndexRecord> records(c.records, {"Kept", 0});
+    b.files().writeIndex("MSGS", records);
+    const ProgramResult r = b.run({"-U"});
+    EXPECT_EQ(r.output, kOpening + noNew(0, "General") + kUpdated);
+    EXPECT_EQ(b.index("MSGS"), indexBytes(records));
+  }
+}
+
+TEST(IndexMaintenance, UpdateOverwritesAPartialLastRecord) {
+  Board b;
+  b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+  writeMessages(b.files(), "MSGS",
+                {{1, {"One", 0}}, {2, {"Two", 0}}, {3, {"Three", 0}}, {4, {"Four", 0}}});
+  const std::string whole = indexBytes({{"Old 1", 0}, {"Old 2", 0}});
+  b.files().writeFile("MSGS/POSTSCAN.IDX", whole + "Half a rec");
+  const ProgramResult r = b.run({"-U"});
+  EXPECT_EQ(r.output, kOpening + updating(0, "General", 4) + kUpdated);
+  EXPECT_EQ(b.index("MSGS"), whole + indexBytes({{"Three", 0}, {"Four", 0}}));
+}
+
+TEST(IndexMaintenance, AreaWithoutMessagesLosesItsIndexInBothModes) {
+  for (const char* mode : {"-C", "-U"}) {
+    SCOPED_TRACE(mode);
+    Board b;
+    b.files().writeAreaFile({makeArea("GONE\\", "Vanished"), makeArea("NODIR\\", "No dir"),
+                             makeArea("KEEP\\", "Kept")});
+    b.files().writeIndex("GONE", {{"Old", 0}});
+    b.files().writeFile("GONE/notes.txt", "not a message");
+    b.files().writeMessage("KEEP", 1, "Someone", 0);
+    const ProgramResult r = b.run({mode});
+    const std::string closing = std::string(mode) == "-C" ? kCompiled : kUpdated;
+    const std::string kept =
+        std::string(mode) == "-C" ? compiling(2, "Kept", 1) : updating(2, "Kept", 1);
+    EXPECT_EQ(r.output,
+              kOpening + noMessages(0, "Vanished") + noMessages(1, "No dir") + kept + closing);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(b.files().exists("GONE/POSTSCAN.IDX"));
+    EXPECT_TRUE(b.files().exists("GONE/notes.txt"));
+    EXPECT_EQ(b.index("KEEP"), indexBytes({{"Someone", 0}}));
+  }
+}
+
+TEST(IndexMaintenance, ExcludedAreasAreReportedAndKeepTheirIndex) {
+  Board b;
+  b.files().writeAreaFile({makeArea("A0\\", "First"), makeArea("", "Empty slot"),
+                           makeArea("", "Excluded slot"), makeArea("A3\\", "Excluded")});
+  b.files().writeMessage("A0", 1, "Someone", 0);
+  b.files().writeMessage("A3", 1, "Someone", 0);
+  b.files().writeIndex("A3", {{"Untouched", 0}, {"Untouched", 0}});
+  for (const char* mode : {"-C", "-U"}) {
+    SCOPED_TRACE(mode);
+    const ProgramResult r = b.run({mode, "-X2", "-x", "3", "-X0"});
+    const bool compile = std::string(mode) == "-C";
+    EXPECT_EQ(r.output, kOpening + (compile ? compiling(0, "First", 1) : noNew(0, "First")) +
+                            skipping(2) + skipping(3) + (compile ? kCompiled : kUpdated));
+    EXPECT_EQ(b.index("A3"), indexBytes({{"Untouched", 0}, {"Untouched", 0}}));
+  }
+}
+
+TEST(IndexMaintenance, EchoListDecidesWhichEchoAreasAreIndexed) {
+  // Areas: a local one, and echo areas admitted or not by the list below.
+  const std::vector<AreaRecord> areas{
+      makeArea("LOCAL\\", "Local", 0, '@', "LOCALTAG"),
+      makeArea("FIDO\\", "Fido news", 0, '@', "FIDONEWS", kEcho),
+      makeArea("NETDEV\\", "Net dev", 0, '@', "NET_DEV", kEcho),
+      makeArea("ABC\\", "Fifteen", 0, '@', "ABCDEFGHIJKLMNO", kEcho),
+      makeArea("LONG\\", "Long tag", 0, '@', "ABCDEFGHIJKLMNOPQR", kEcho),
+  };
+  // A tag in another case, one with a trailing blank, one line longer than 15 characters.
+  const std::string list = "fidonews\r\nNET_DEV \r\nABCDEFGHIJKLMNOPQR\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string output;
+  } cases[] = {
+      {"-U -F",
+       {"-U", "-F", "echoes.lst"},
+       updating(0, "Local", 1) + updating(1, "Fido news", 1) + notInList(2) +
+           updating(3, "Fifteen", 1) + notInList(4) + kUpdated},
+      {"-C -U -F",
+       {"-C", "-U", "-Fechoes.lst"},
+       compiling(0, "Local", 1) + compiling(1, "Fido news", 1) + notInList(2) +
+           compiling(3, "Fifteen", 1) + notInList(4) + kCompiled},
+      {"-C -F reads no list",
+       {"-C", "-F", "echoes.lst"},
+       compiling(0, "Local", 1) + notInList(1) + notInList(2) + notInList(3) + notInList(4) +
+           kCompiled},
+      {"-U -F with a missing list",
+       {"-U", "-F", "missing.lst"},
+       updating(0, "Local", 1) + notInList(1) + notInList(2) + notInList(3) + notInList(4) +
+           kUpdated},
+      {"-U alone",
+       {"-U"},
+       updating(0, "Local", 1) + updating(1, "Fido news", 1) + updating(2, "Net dev", 1) +
+           updating(3, "Fifteen", 1) + updating(4, "Long tag", 1) + kUpdated},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board b;
+    b.files().writeAreaFile(areas);
+    b.files().writeFile("ECHOES.LST", list);
+    for (const char* dir : {"LOCAL", "FIDO", "NETDEV", "ABC", "LONG"}) {
+      b.files().writeMessage(dir, 1, "Someone", 0);
+      b.files().writeIndex(dir, {});  // empty: an update indexes the message
+    }
+    const ProgramResult r = b.run(c.args);
+    EXPECT_EQ(r.output, kOpening + c.output);
+    EXPECT_EQ(r.exitCode, 0);
+    for (size_t k = 0; k < areas.size(); ++k) {
+      SCOPED_TRACE(areas[k].areaName);
+      const bool indexed =
+          c.output.find(formatText("area %4d", static_cast<int>(k))) != std::string::npos;
+      EXPECT_EQ(b.index(areas[k].msgPath.substr(0, areas[k].msgPath.size() - 1)),
+                indexed ? indexBytes({{"Someone", 0}}) : "");
+    }
+  }
+}
+
+TEST(IndexMaintenance, MessagesThatCannotBeOpenedForUpdateGiveEmptyRecords) {
+  for (const char* mode : {"-C", "-U"}) {
+    SCOPED_TRACE(mode);
+    Board b;
+    b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+    b.files().writeMessage("MSGS", 1, "Readable", 0);
+    b.files().writeMessage("MSGS", 2, "Read Only", 0);
+    b.files().makeReadOnly("MSGS/2.MSG");
+    b.files().writeMessage("MSGS", 3, "Short", 0);
+    b.files().writeFile("MSGS/3.MSG", messageBytes("Short", 0).substr(0, 189));
+    b.files().writeMessage("MSGS", 4, std::string(36, 'N'), kPrivate);  // no NUL in the slot
+    b.files().writeMessage("MSGS", 1, "Zeros", 0, "0012.MSG");
+    b.files().makeDirectory("MSGS/14.MSG");
+    const ProgramResult r = b.run({mode});
+    const bool compile = std::string(mode) == "-C";
+    EXPECT_EQ(r.output, kOpening +
+                            (compile ? compiling(0, "General", 14) : updating(0, "General", 14)) +
+                            (compile ? kCompiled : kUpdated));
+    std::vector<IndexRecord> records(14);
+    records[0] = {"Readable", 0};
+    records[3] = {std::string(35, 'N'), kPrivate};
+    EXPECT_EQ(b.index("MSGS"), indexBytes(records));
+  }
+}
+
+TEST(IndexMaintenance, NamesWithoutNumbersGiveAnEmptyIndex) {
+  for (const char* mode : {"-C", "-U"}) {
+    SCOPED_TRACE(mode);
+    Board b;
+    b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+    b.files().writeFile("MSGS/readme.msg", "text");
+    const ProgramResult r = b.run({mode});
+    EXPECT_EQ(r.output,
+              kOpening + (std::string(mode) == "-C" ? compiling(0, "General", 0) + kCompiled
+                                                    : noNew(0, "General") + kUpdated));
+    EXPECT_TRUE(b.files().exists("MSGS/POSTSCAN.IDX"));
+    EXPECT_EQ(b.index("MSGS"), "");
+  }
+}
+
+TEST(IndexMaintenance, ReadOnlyIndexIsNeitherReplacedNorDeleted) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    bool messages;
+    std::string line;
+  } cases[] = {
+      {"compile", "-C", true, errorCreating(0, "General")},
+      {"update", "-U", true, errorCreating(0, "General")},
+      {"compile without messages", "-C", false, noMessages(0, "General")},
+      {"update without messages", "-U", false, noMessages(0, "General")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board b;
+    b.files().writeAreaFile({makeArea("MSGS\\", "General"), makeArea("NEXT\\", "Next")});
+    if (c.messages) writeMessages(b.files(), "MSGS", {{1, {"A", 0}}, {2, {"B", 0}}});
+    b.files().writeMessage("NEXT", 1, "Someone", 0);
+    b.files().writeIndex("MSGS", {{"Protected", 0}});
+    b.files().makeReadOnly("MSGS/POSTSCAN.IDX");
+    const ProgramResult r = b.run({c.mode});
+    const bool compile = std::string(c.mode) == "-C";
+    EXPECT_EQ(r.output, kOpening + c.line +
+                            (compile ? compiling(1, "Next", 1) : updating(1, "Next", 1)) +
+                            (compile ? kCompiled : kUpdated));
+    EXPECT_EQ(b.index("MSGS"), indexBytes({{"Protected", 0}}));
+    EXPECT_EQ(b.namesIn("MSGS").size(), c.messages ? 3u : 1u);  // no temporary file left
+  }
+}
+
+TEST(IndexMaintenance, AreaOfTwoThousandMessagesIsIndexedWhole) {
+  Board b;
+  b.files().writeAreaFile({makeArea("BIG\\", "Big area")});
+  std::map<uint32_t, IndexRecord> messages;
+  for (uint32_t n = 1; n <= 2000; ++n) {
+    if (n % 97 == 0) continue;  // gaps
+    messages[n] = {"User " + std::to_string(n), static_cast<uint16_t>(n % 8)};
+  }
+  const std::string whole = writeMessages(b.files(), "BIG", messages);
+  ASSERT_EQ(whole.size(), 2000u * 38);
+
+  const ProgramResult compiled = b.run({"-C"});
+  EXPECT_EQ(compiled.output, kOpening + compiling(0, "Big area", 2000) + kCompiled);
+  EXPECT_EQ(b.index("BIG"), whole);
+
+  // Records that no message gives show that the update leaves the first 1,800 alone.
+  const std::string markers = indexBytes(std::vector<IndexRecord>(1800, {"Marker", 0}));
+  b.files().writeFile("BIG/POSTSCAN.IDX", markers);
+  const ProgramResult updated = b.run({"-U"});
+  EXPECT_EQ(updated.output, kOpening + updating(0, "Big area", 2000) + kUpdated);
+  EXPECT_EQ(b.index("BIG"), markers + whole.substr(1800 * 38));
+}
+
+TEST(IndexMaintenance, AreaFileWithoutRecordsPrintsOnlyTheClosingLine) {
+  Board b;
+  b.files().writeAreaFile({});
+  EXPECT_EQ(b.run({"-C"}).output, kOpening + kCompiled);
+  const ProgramResult r = b.run({"-U"});
+  EXPECT_EQ(r.output, kOpening + kUpdated);
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(IndexMaintenance, MissingAreaFileEndsTheRunWithExitCodeOne) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    const char* mode;
+  } cases[] = {{"missing", false, "-C"}, {"missing", false, "-U"}, {"read-only", true, "-C"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+    Board b;
+    b.files().writeMessage("MSGS", 1, "Someone", 0);
+    if (c.readOnly) {
+      b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+      b.files().makeReadOnly("MSGAREA.QOR");
+    }
+    const ProgramResult r = b.run({c.mode});
+    EXPECT_EQ(r.output, kOpening + "MSGAREA.QOR Not found!\r\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(b.files().exists("MSGS/POSTSCAN.IDX"));
+  }
+}
+
+TEST(IndexMaintenance, NeedsNeitherParameterNorDoorFile) {
+  Board b;
+  b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+  b.files().writeMessage("MSGS", 1, "Someone", 0);
+  const ProgramResult r = b.run({"-A", "MISSING.PRM", "-C"});
+  EXPECT_EQ(r.output, kOpening + compiling(0, "General", 1) + kCompiled);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_FALSE(b.files().exists("KORVALE.PRM"));
+}
+
+// Starts postscan with arguments in a directory, its output discarded.
+pid_t startPostscan(const std::string& directory, const std::vector<std::string>& arguments) {
+  std::vector<std::string> args{programPath("postscan")};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int waitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+TEST(IndexMaintenance, KilledCompileLeavesTheOldIndexWhole) {
+  Board b;
+  b.files().writeAreaFile({makeArea("BIG\\", "Big area")});
+  std::map<uint32_t, IndexRecord> messages;
+  for (uint32_t n = 1; n <= 12000; ++n) messages[n] = {"User " + std::to_string(n), 0};
+  const std::string fresh = writeMessages(b.files(), "BIG", messages);
+  const std::string old = indexBytes(std::vector<IndexRecord>(700, {"Old index", 0}));
+
+  // A whole compile first, to know how long one takes.
+  b.files().writeFile("BIG/POSTSCAN.IDX", old);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(WEXITSTATUS(waitFor(startPostscan(b.files().root(), {"-C"}))), 0);
+  const auto whole = std::chrono::steady_clock::now() - started;
+  ASSERT_EQ(b.index("BIG"), fresh);
+
+  std::random_device seed;
+  const unsigned seedValue = seed();
+  SCOPED_TRACE(formatText("seed %u", seedValue));
+  std::mt19937 random(seedValue);
+  const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
+  int interrupted = 0;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    SCOPED_TRACE(attempt);
+    b.files().writeFile("BIG/POSTSCAN.IDX", old);
+    const pid_t pid = startPostscan(b.files().root(), {"-C"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(
+        std::uniform_int_distribution<long>(0, std::max<long>(longest, 1))(random)));
+    ::kill(pid, SIGKILL);
+    const int status = waitFor(pid);
+    if (WIFSIGNALED(status)) ++interrupted;
+    const std::string index = b.index("BIG");
+    EXPECT_TRUE(index == old || index == fresh) << "index of " << index.size() << " bytes";
+  }
+  std::printf("%d of 6 compiles were killed before their end\n", interrupted);
+
+  // Temporary files that killed runs left do not hinder the next compile.
+  b.files().writeFile("BIG/POSTSCAN.IDX", old);
+  EXPECT_EQ(WEXITSTATUS(waitFor(startPostscan(b.files().root(), {"-C"}))), 0);
+  EXPECT_EQ(b.index("BIG"), fresh);
+}
+
+TEST(IndexMaintenance, SearchDuringCompileSeesTheOldOrTheNewIndex) {
+  Board b;
+  ParamRecord params;
+  params.zone = 2;
+  params.net = 250;
+  params.node = 1;
+  params.homePath = ".\\";
+  b.files().writeParamFile(params);
+  b.files().writeDoorFile(
+      {"0", "", "Joe Caller", "Joe Caller", "", "50", "", "", "", "", "AB", "QRX"});
+  b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+  std::map<uint32_t, IndexRecord> messages;
+  for (uint32_t n = 1; n <= 4000; ++n) {
+    messages[n] = {n % 1000 == 0 ? "Joe Caller" : "Someone Else", 0};
+  }
+  const std::string fresh = writeMessages(b.files(), "MSGS", messages);
+  // The old index names other messages, so each state has its own output.
+  std::vector<IndexRecord> oldRecords(3999, {"Someone Else", 0});
+  oldRecords[6] = oldRecords[3998] = {"Joe Caller", 0};
+  const std::string old = indexBytes(oldRecords);
+  b.files().writeFile("OLD.IDX", old);
+
+  // -D: an index missing for a moment would show as an area without messages.
+  const std::vector<std::string> search{"-D"};
+  b.files().writeFile("MSGS/POSTSCAN.IDX", old);
+  const std::string oldOutput = b.run(search).output;
+  ASSERT_EQ(b.run({"-C"}).exitCode, 0);
+  ASSERT_EQ(b.index("MSGS"), fresh);
+  const std::string newOutput = b.run(search).output;
+  ASSERT_NE(oldOutput.find("Messages: 7,3999"), std::string::npos) << oldOutput;
+  ASSERT_NE(newOutput.find("Messages: 1000,2000,3000,4000"), std::string::npos) << newOutput;
+
+  // Compiles over the old index, again and again, while the searches run.
+  std::atomic<bool> stop{false};
+  std::thread rebuilder([&] {
+    while (!stop) {
+      // The old index is put back whole, by a rename, as a compile puts in its own.
+      b.files().writeFile("OLD.IDX.copy", old);
+      std::filesystem::rename(b.files().path("OLD.IDX.copy"), b.files().path("MSGS/POSTSCAN.IDX"));
+      b.run({"-C"});
+    }
+  });
+  int sawOld = 0, sawNew = 0;
+  for (int i = 0; i < 25; ++i) {
+    const std::string output = b.run(search).output;
+    if (output == oldOutput) {
+      ++sawOld;
+    } else if (output == newOutput) {
+      ++sawNew;
+    } else {
+      ADD_FAILURE() << "search " << i << " saw neither index:\n" << output;
+    }
+  }
+  stop = true;
+  rebuilder.join();
+  std::printf("searches saw the old index %d times and the new one %d times\n", sawOld, sawNew);
+}
+
+}  // namespace
+}  // namespace korvale
