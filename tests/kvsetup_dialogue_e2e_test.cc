@@ -11,6 +11,8 @@
 namespace korvale {
 namespace {
 
+using namespace std::string_literals;
+
 const char kInputEnded[] = "Input ended before setup was complete; nothing written.\n";
 
 // The keys of one dialogue, answer by answer; "\r" is Enter, as a terminal sends it.
@@ -192,6 +194,52 @@ TEST(KvsetupDialogue, EndOfInputMidDialogueWritesNothing) {
     EXPECT_EQ(kOutput.substr(0, shown.size()), shown);  // the dialogue as far as it got
     EXPECT_FALSE(board.exists("KORVALE.PRM"));
   }
+}
+
+// The keys with each Enter and Backspace sent as another terminal sends them.
+std::string withEnterAndBackspace(const std::string& enter, char backspace) {
+  std::string keys;
+  for (char c : kKeys) {
+    if (c == '\r') {
+      keys += enter;
+    } else {
+      keys += c == '\b' ? backspace : c;
+    }
+  }
+  return keys;
+}
+
+TEST(KvsetupDialogue, LineFeedAndDeleteWorkAsEnterAndBackspace) {
+  const struct {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"LF and DEL", withEnterAndBackspace("\n", '\x7f')},
+      {"CR LF and DEL", withEnterAndBackspace("\r\n", '\x7f')},
+      {"CR LF and BS", withEnterAndBackspace("\r\n", '\b')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const BoardBuilder board(dir.path());
+    const ProgramResult r = runProgram({"kvsetup", {}, dir.path(), {}, c.keys, 30});
+    EXPECT_EQ(r.output, kOutput);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(board.readFile("KORVALE.PRM"), expectedFile());
+  }
+}
+
+TEST(KvsetupDialogue, CursorKeyInALineAddsItsScanCode) {
+  std::string keys = kKeys;
+  const std::string origin = "Korvale Demo Board\r";
+  ASSERT_EQ(keys.rfind(origin, 0), 0u);
+  keys.replace(0, origin.size(), "A\x1b[AB\x1b[D\r");  // Up gives H, Left gives K
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  const ProgramResult r = runProgram({"kvsetup", {}, dir.path(), {}, keys, 30});
+  EXPECT_NE(r.output.find("* Origin: A\0HB\0K\n"s), std::string::npos);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(board.readFile("KORVALE.PRM").substr(0, 5), "AHBK\0"s);
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The name under which KVSETUP writes the parameter file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/program_runner.h"
+#include "tests/temp_dir.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+namespace {
+
+// A complete dialogue that takes every default it can ("\r" is Enter).
+const std::string kKeys = "My Board\rjoe sysop\r\rn" + std::string(10, '\r') + "5" + "\r" +
+                          "\r\r\r" + "\r\r\r\r" + "nnnnn" + "n";
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(KvsetupFileName, ArgumentIsCutAtItsFirstDot) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* dosName;  // as the messages show it
+    const char* hostFile;
+  } cases[] = {
+      {{}, "KORVALE.PRM", "KORVALE.PRM"},
+      {{"SETUP.CFG"}, "SETUP.PRM", "SETUP.PRM"},
+      {{"SETUP.CFG", "OTHER"}, "SETUP.PRM", "SETUP.PRM"},
+      {{"SUB.DIR\\BOARD.CFG"}, "SUB.PRM", "SUB.PRM"},  // a dot in a directory part cuts too
+      {{"BOARDS\\MAIN"}, "BOARDS\\MAIN.PRM", "BOARDS/MAIN.PRM"},
+      {{"C:\\BOARDS\\MAIN"}, "C:\\BOARDS\\MAIN.PRM", "BOARDS/MAIN.PRM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dosName);
+    TempDir dir;
+    const BoardBuilder board(dir.path());
+    board.makeDirectory("BOARDS");
+    board.makeDirectory("SUB.DIR");
+    const ProgramResult r = runProgram(
+        {"kvsetup", c.arguments, dir.path(), {{"KORVALE_DRIVE_C", dir.path()}}, kKeys, 30});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find(std::string("Creating KORVALE Parameter file ") + c.dosName + "\n\n"),
+              std::string::npos);
+    EXPECT_TRUE(endsWith(r.output, std::string(c.dosName) + " file created!\n\n")) << r.output;
+    EXPECT_EQ(board.readFile(c.hostFile).size(), 998u);
+  }
+}
+
+TEST(KvsetupFileName, NameLongerThanSeventyNineCharactersIsRefused) {
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  const std::string name(76, 'A');  // 80 characters with ".PRM"
+  const ProgramResult r = runProgram({"kvsetup", {name + ".CFG"}, dir.path(), {}, kKeys, 30});
+  EXPECT_EQ(r.output,
+            "The parameter file name " + name + ".PRM is too long (at most 79 characters).\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(board.exists(name + ".PRM"));
+
+  const std::string longest(75, 'A');
+  const ProgramResult ok = runProgram({"kvsetup", {longest}, dir.path(), {}, kKeys, 30});
+  EXPECT_EQ(ok.exitCode, 0);
+  EXPECT_EQ(board.readFile(longest + ".PRM").size(), 998u);
+}
+
+TEST(KvsetupFileName, MissingDirectoryLosesTheSetup) {
+  TempDir dir;
+  const ProgramResult r = runProgram({"kvsetup", {"NODIR\\MAIN"}, dir.path(), {}, kKeys, 30});
+  EXPECT_TRUE(endsWith(r.output,
+                       "Writing file to disk\n\n"
+                       "Could not open NODIR\\MAIN.PRM.  All setup is lost!\n\n"))
+      << r.output;
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,53 @@
+// A parameter file written by KVSETUP is the one POSTSCAN reads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/program_runner.h"
+#include "tests/temp_dir.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+namespace {
+
+const std::string kOpening =
+    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
+    "Copyright (C) 2026 Korvale developers\r\n"
+    "Version 3.30\r\n\r\n"
+    "Use POSTSCAN ? for command line help\r\n";
+
+// A dialogue for a point 2:250/1.7 whose board lives at homePath.
+std::string keysFor(const std::string& homePath) {
+  return "My Board\rjoe sysop\r2:250/7@fidonet\ry250/1\r" + std::string(10, '\r') + "5" + "\r" +
+         homePath + "\r\r\r" + "\r\r\r\r" + "nnnnn" + "n";
+}
+
+TEST(KvsetupThenPostscan, PostscanLooksForTheDoorFileInTheTypedHomePath) {
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  const ProgramResult setup =
+      runProgram({"kvsetup", {}, dir.path(), {}, keysFor("c:\\qor\\board"), 30});
+  ASSERT_EQ(setup.exitCode, 0) << setup.output;
+  board.writeAreaFile({makeArea("MSGS\\", "General")});
+
+  const ProgramResult r = runProgram({"postscan", {}, dir.path(), {}, "", 30});
+  EXPECT_EQ(r.output,
+            kOpening + "Reading KORVALE.PRM\r\nC:\\QOR\\BOARD\\KORVALE.SYS Not found!\r\n");
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(KvsetupThenPostscan, PostscanShowsTheTypedPointAddress) {
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  const ProgramResult setup = runProgram({"kvsetup", {}, dir.path(), {}, keysFor(".\\"), 30});
+  ASSERT_EQ(setup.exitCode, 0) << setup.output;
+  board.writeAreaFile({makeArea("MSGS\\", "General")});
+  board.writeDoorFile({"0", "", "JOE CALLER", "Joe Caller", "", "50", "", "", "", "", "AB", "QRX"});
+
+  const ProgramResult r = runProgram({"postscan", {}, dir.path(), {}, "", 30});
+  EXPECT_NE(r.output.find("Reading .\\KORVALE.SYS\r\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Matrix Address: 2:250/1.7\r\n"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace korvale
