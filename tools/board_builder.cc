@@ -146,9 +146,8 @@ void BoardBuilder::writeUserFile(const std::vector<UserRecord>& users,
 void BoardBuilder::writeLastReadFile(std::string_view directory,
                                      const std::vector<uint16_t>& markers,
                                      std::string_view fileName) const {
-  const std::string name = directory.empty()
-                               ? std::string(fileName)
-                               : std::string(directory) + "/" + std::string(fileName);
+  const std::string name = directory.empty() ? std::string(fileName)
+                                             : std::string(directory) + "/" + std::string(fileName);
   writeFile(name, lastReadBytes(markers));
 }
 
