@@ -60,8 +60,7 @@ int runReadlist(const std::vector<std::string>& arguments, DosFiles& files, std:
   *output += "\n\n\n\n";
   *output += "This program will search a message area and list all users that have\n";
   *output += "read messages in the area\n\n";
-  // An empty argument names no area: it would only match a slot without a tag.
-  if (arguments.empty() || arguments[0].empty()) {
+  if (arguments.empty()) {
     *output += "Syntax: Use READLIST AREANAME where AREANAME is\n";
     *output += "the area TAG of the message area.\n\n";
     return 0;

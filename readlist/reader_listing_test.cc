@@ -120,16 +120,14 @@ TEST(ReaderListing, AHalfWordAtTheEndOfTheLastReadFileIsNoMarker) {
             kOpening + kHeading + userLine(0) + "User search completed, found 1 users\n");
 }
 
-TEST(ReaderListing, AnEmptyTagNamesNoArea) {
+TEST(ReaderListing, AnEmptyTagIsATagLikeAnyOther) {
   Board board;
-  // The empty slot's tag is empty too; it must not be taken for the area asked for.
+  // It names the first area without a tag, empty slots included.
   board.disk.addFile("MSGAREA.QOR", areaFileBytes({AreaRecord()}));
   board.disk.addFile("USERINFO.QOR", "");
   board.disk.addFile("LASTREAD.QOR", "");
   EXPECT_EQ(board.run({""}), 0);
-  EXPECT_EQ(board.output, kOpening +
-                              "Syntax: Use READLIST AREANAME where AREANAME is\n"
-                              "the area TAG of the message area.\n\n");
+  EXPECT_EQ(board.output, kOpening + kHeading + "User search completed, found 0 users\n");
 }
 
 TEST(ReaderListing, FailuresAreReportedInTheOrderTheFilesAreNeeded) {
