@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "readlist/user_record.h"
 #include "tools/board_builder.h"
 
 using korvale::AreaRecord;
@@ -63,6 +64,14 @@ int main(int argc, char** argv) {
     board.writeMessage("MAIL/linux", n, n == 5 ? "Demo Caller" : "All", 0,
                        std::to_string(n) + ".msg");
   }
+  // Who has read what, for `readlist FIDOTECH`.
+  board.writeUserFile({
+      korvale::makeUser("Demo Sysop", 255, "ABCDEFGH", korvale::encodeDosDate(2026, 12, 12)),
+      korvale::makeUser("Demo Caller", 100, "A", korvale::encodeDosDate(2026, 12, 1)),
+      korvale::makeUser("Quiet Reader", 20, "", korvale::encodeDosDate(2026, 11, 2), 2),
+      korvale::makeUser("Never Reads", 10, "", korvale::encodeDosDate(2025, 6, 30)),
+  });
+  board.writeLastReadFile("MAIL/FIDOTECH", {20, 17, 5, 0});
   board.writeFile("KVSTATS.QOR", "statistics\r\n");
   return 0;
 }
