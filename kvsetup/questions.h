@@ -11,7 +11,7 @@ namespace korvale {
 
 // The kinds of question the setup dialogue asks. Each prints its prompt, reads the answer
 // from the console and returns false when the keyboard's input ends before the answer is
-// complete (the out-value is then unspecified).
+// complete, the out-value then holding nothing of use.
 
 // The access level of a typed answer of up to 3 characters: 255 when empty, otherwise the
 // decimal number at its start (0 without digits), with anything below 0 or above 256 taken
