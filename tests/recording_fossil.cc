@@ -1,0 +1,79 @@
+#include "tests/recording_fossil.h"
+
+#include <algorithm>
+
+#include "common/little_endian.h"
+
+namespace korvale {
+
+Registers RecordingFossil::interrupt14(const Registers& in) {
+  Request request{in, {}};
+  if (in.ah() == 0x19 && in.buffer != nullptr)
+    request.block.assign(reinterpret_cast<const char*>(in.buffer), in.cx);
+  requests.push_back(request);
+
+  Registers out = in;
+  switch (in.ah()) {
+    case 0x03: {
+      bool present = carrierAfter;
+      if (!carrier.empty()) {
+        present = carrier.front();
+        carrier.pop_front();
+      }
+      out.ax = present ? 0x6088 : 0x6008;
+      break;
+    }
+    case 0x04:
+      out.ax = initAnswer;
+      break;
+    case 0x02:
+      out.ax = input.empty() ? 0x8000 : input.front();
+      if (!input.empty()) input.pop_front();
+      break;
+    case 0x0C:
+      out.ax = input.empty() ? 0xFFFF : input.front();
+      break;
+    case 0x18: {
+      const size_t n = std::min<size_t>(in.cx, input.size());
+      for (size_t i = 0; i < n; ++i) {
+        in.buffer[i] = input.front();
+        input.pop_front();
+      }
+      out.ax = static_cast<uint16_t>(n);
+      break;
+    }
+    case 0x19: {
+      const size_t n = std::min<size_t>(in.cx, takeAtMost);
+      sent.append(request.block, 0, n);
+      out.ax = static_cast<uint16_t>(n);
+      break;
+    }
+    case 0x1B: {
+      uint16_t waiting = 0;
+      if (!pending.empty()) {
+        waiting = pending.front();
+        pending.pop_front();
+      }
+      uint8_t info[19] = {};
+      encodeLE16(&info[0], 19);
+      info[2] = 5;
+      encodeLE16(&info[12], outputSize);
+      encodeLE16(&info[14], static_cast<uint16_t>(outputSize - waiting));
+      const size_t n = std::min<size_t>(in.cx, sizeof info);
+      std::copy_n(info, n, in.buffer);
+      out.ax = static_cast<uint16_t>(n);
+      break;
+    }
+    default:
+      break;
+  }
+  return out;
+}
+
+std::vector<uint8_t> RecordingFossil::functions() const {
+  std::vector<uint8_t> f;
+  for (const Request& r : requests) f.push_back(r.in.ah());
+  return f;
+}
+
+}  // namespace korvale

@@ -1,0 +1,42 @@
+#ifndef KORVALE_TESTS_RECORDING_FOSSIL_H_
+#define KORVALE_TESTS_RECORDING_FOSSIL_H_
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "console/fossil.h"
+
+namespace korvale {
+
+// A FOSSIL driver double: keeps every request as it came, and answers from a script.
+class RecordingFossil : public FossilInterrupt {
+ public:
+  struct Request {
+    Registers in;
+    std::string block;  // 19h: the CX bytes at ES:DI as the request found them
+  };
+
+  // The script.
+  uint16_t initAnswer = kFossilSignature;  // AX of 04h
+  std::deque<bool> carrier;                // successive 03h answers; then carrierAfter
+  bool carrierAfter = true;
+  std::deque<uint8_t> input;     // bytes waiting to be received (0Ch, 02h, 18h)
+  std::deque<uint16_t> pending;  // successive 1Bh: bytes waiting to be sent; then 0
+  uint16_t outputSize = 4096;    // 1Bh, offset 12
+  size_t takeAtMost = SIZE_MAX;  // 19h takes no more of a block than this
+
+  // What happened.
+  std::vector<Request> requests;
+  std::string sent;  // every byte 19h took
+
+  Registers interrupt14(const Registers& in) override;
+
+  // The functions (AH) of the requests, in order.
+  std::vector<uint8_t> functions() const;
+};
+
+}  // namespace korvale
+
+#endif  // KORVALE_TESTS_RECORDING_FOSSIL_H_
