@@ -1,0 +1,389 @@
+// Times postscan against the floor program (bench_floor) on synthetic boards: each workload is
+// run once by both to warm the page cache and to check that both did the same job, then timed
+// over alternate runs (ours, floor, ours, floor, ...). Prints the medians, their ratio and
+// postscan's peak memory. The page cache is not dropped: every run finds the board warm.
+//
+// Usage: run_bench [--budget SECONDS] [--dir DIRECTORY] [--keep]
+//   --budget  time to spend timing each workload (default 20)
+//   --dir     where the boards are made (default a new directory under $TMPDIR or /tmp)
+//   --keep    leave the boards behind
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_board.h"
+
+namespace korvale {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  double ms = 0;     // wall-clock time
+  double cpuMs = 0;  // user and system time of the child
+  long peakKiB = 0;
+  int exitCode = -1;
+};
+
+// Runs program in directory with standard input from /dev/null and standard output to
+// outputPath; the time is the child's whole life, start-up included.
+Run runChild(const std::vector<std::string>& argv, const std::string& directory,
+             const std::string& outputPath) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  Run run;
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return run;
+  run.ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  run.peakKiB = usage.ru_maxrss;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+size_t countOf(const std::string& text, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The count of the search's closing line, or -1 when there is none.
+long foundCount(const std::string& output) {
+  if (output.find("Sorry, No messages waiting for you") != std::string::npos) return 0;
+  if (output.find("Found 1 message for you!") != std::string::npos) return 1;
+  const size_t at = output.rfind("Found ");
+  return at == std::string::npos ? -1 : std::strtol(output.c_str() + at + 6, nullptr, 10);
+}
+
+// The index files of a board, by area directory.
+std::map<std::string, std::string> indexesOf(const std::string& root, uint32_t areas) {
+  std::map<std::string, std::string> indexes;
+  for (uint32_t a = 0; a < areas; ++a) {
+    const std::string path = root + "/" + benchAreaDirectory(a, false) + "/POSTSCAN.IDX";
+    indexes[path] = readFile(path);
+  }
+  return indexes;
+}
+
+struct Workload {
+  std::string name;
+  std::string board;
+  std::vector<std::string> ourArgs;
+  std::string floorJob;
+  std::function<void()> reset = [] {};
+  // Checks the outputs of the warm-up runs; returns what is wrong, or "".
+  std::function<std::string(const std::string& ours, const std::string& floor)> check;
+  std::string target;  // what the table prints beside the result
+  std::function<bool(double ratio, double ours)> met;
+};
+
+Workload makeWorkload(std::string name, std::string board, std::vector<std::string> ourArgs,
+                      std::string floorJob) {
+  Workload w;
+  w.name = std::move(name);
+  w.board = std::move(board);
+  w.ourArgs = std::move(ourArgs);
+  w.floorJob = std::move(floorJob);
+  return w;
+}
+
+struct Result {
+  std::string name;
+  size_t runs = 0;
+  double ours = 0;  // CPU time medians
+  double floor = 0;
+  double oursWall = 0;  // wall-clock time medians
+  double floorWall = 0;
+  long peakKiB = 0;
+  std::string target;
+  bool met = false;
+  std::string problem;
+};
+
+class Bench {
+ public:
+  Bench(std::string postscan, std::string floor, std::string scratch, double budget)
+      : postscan_(std::move(postscan)),
+        floor_(std::move(floor)),
+        scratch_(std::move(scratch)),
+        budget_(budget) {}
+
+  Result measure(const Workload& w) {
+    Result result;
+    result.name = w.name;
+    result.target = w.target;
+    std::fprintf(stderr, "%s: warming up\n", w.name.c_str());
+    const std::string ourOut = scratch_ + "/ours.out";
+    const std::string floorOut = scratch_ + "/floor.out";
+    std::vector<std::string> ourArgv{postscan_};
+    ourArgv.insert(ourArgv.end(), w.ourArgs.begin(), w.ourArgs.end());
+    const std::vector<std::string> floorArgv{floor_, w.floorJob};
+
+    w.reset();
+    const Run ourWarm = runChild(ourArgv, w.board, ourOut);
+    const std::string ours = readFile(ourOut);
+    w.reset();
+    const Run floorWarm = runChild(floorArgv, w.board, floorOut);
+    const std::string floor = readFile(floorOut);
+    if (ourWarm.exitCode != 0 || floorWarm.exitCode != 0) {
+      result.problem = "exit codes " + std::to_string(ourWarm.exitCode) + " and " +
+                       std::to_string(floorWarm.exitCode);
+      return result;
+    }
+    result.problem = w.check(ours, floor);
+    if (!result.problem.empty()) return result;
+
+    const double pair = std::max(0.1, ourWarm.ms + floorWarm.ms);
+    const size_t runs = std::clamp<size_t>(static_cast<size_t>(budget_ * 1000 / pair), 5, 51);
+    std::fprintf(stderr, "%s: %zu runs of each (about %.0f s)\n", w.name.c_str(), runs,
+                 runs * pair / 1000);
+    std::vector<double> ourTimes, floorTimes, ourWall, floorWall;
+    for (size_t i = 0; i < runs; ++i) {
+      w.reset();
+      const Run o = runChild(ourArgv, w.board, "/dev/null");
+      w.reset();
+      const Run f = runChild(floorArgv, w.board, "/dev/null");
+      if (o.exitCode != 0 || f.exitCode != 0) {
+        result.problem = "a timed run failed";
+        return result;
+      }
+      ourTimes.push_back(o.cpuMs);
+      floorTimes.push_back(f.cpuMs);
+      ourWall.push_back(o.ms);
+      floorWall.push_back(f.ms);
+      result.peakKiB = std::max(result.peakKiB, o.peakKiB);
+    }
+    result.runs = runs;
+    result.ours = median(ourTimes);
+    result.floor = median(floorTimes);
+    result.oursWall = median(ourWall);
+    result.floorWall = median(floorWall);
+    result.met = w.met(result.ours / result.floor, result.ours);
+    return result;
+  }
+
+ private:
+  std::string postscan_;
+  std::string floor_;
+  std::string scratch_;
+  double budget_;
+};
+
+void makeBoard(const std::string& root, const BenchBoardShape& shape, const char* what) {
+  std::fprintf(stderr, "making %s in %s\n", what, root.c_str());
+  fs::create_directories(root);
+  makeBenchBoard(root, shape);
+}
+
+std::function<std::string(const std::string&, const std::string&)> searchCheck(
+    const BenchBoardShape& shape) {
+  const long expected = benchExpectedMatches(shape);
+  return [expected](const std::string& ours, const std::string& floor) -> std::string {
+    if (foundCount(ours) != expected || foundCount(floor) != expected) {
+      return "found " + std::to_string(foundCount(ours)) + " and " +
+             std::to_string(foundCount(floor)) + ", expected " + std::to_string(expected);
+    }
+    return "";
+  };
+}
+
+int benchMain(int argc, char** argv) {
+  double budget = 20;
+  std::string root;
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--budget" && i + 1 < argc) {
+      budget = std::atof(argv[++i]);
+    } else if (arg == "--dir" && i + 1 < argc) {
+      root = argv[++i];
+    } else if (arg == "--keep") {
+      keep = true;
+    } else {
+      std::fprintf(stderr, "usage: run_bench [--budget SECONDS] [--dir DIRECTORY] [--keep]\n");
+      return 2;
+    }
+  }
+  if (root.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvale-bench-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      return 1;
+    }
+    root = pattern;
+  } else if (fs::exists(root) && !fs::is_empty(root)) {
+    std::fprintf(stderr, "%s is not empty\n", root.c_str());
+    return 1;
+  }
+  fs::create_directories(root + "/scratch");
+
+  const BenchBoardShape tiny{.areas = 2, .messagesPerArea = 10};
+  const BenchBoardShape s1{
+      .areas = 352, .messagesPerArea = 1724, .indexed = true, .messageFiles = false};
+  const BenchBoardShape s2{.areas = 100, .messagesPerArea = 1000};
+  const BenchBoardShape s3{.areas = 20, .messagesPerArea = 1000, .numberStep = 30};
+  const BenchBoardShape s6{.areas = 100, .messagesPerArea = 1000, .lowerCaseNames = true};
+  makeBoard(root + "/s0", tiny, "a tiny board (memory baseline)");
+  makeBoard(root + "/s1", s1, "S1's board");
+  makeBoard(root + "/s2", s2, "S2's board (also S4's and S5's)");
+  makeBoard(root + "/s3", s3, "S3's board");
+  makeBoard(root + "/s6", s6, "S6's board");
+
+  Bench bench(KORVALE_BENCH_POSTSCAN, KORVALE_BENCH_FLOOR, root + "/scratch", budget);
+  auto ratioAtMost = [](double limit) {
+    return [limit](double ratio, double) { return ratio <= limit; };
+  };
+  std::vector<Result> results;
+  auto search = [&](const std::string& name, const std::string& board, const BenchBoardShape& shape,
+                    double limit) {
+    Workload w = makeWorkload(name, board, {}, "search");
+    w.check = searchCheck(shape);
+    w.target = "ratio <= " + std::to_string(limit).substr(0, 3);
+    w.met = ratioAtMost(limit);
+    results.push_back(bench.measure(w));
+  };
+  search("S0 search, 2 x 10, direct (tiny)", root + "/s0", tiny, 1e9);
+  results.back().target = "memory baseline";
+  search("S1 search, 352 x 1724, indexed", root + "/s1", s1, 1.3);
+  search("S2 search, 100 x 1000, direct", root + "/s2", s2, 1.3);
+  search("S3 search, 20 x 1000 sparse, direct", root + "/s3", s3, 1.3);
+  search("S6 search, 100 x 1000, lower case", root + "/s6", s6, 1.3);
+
+  // S4 compiles the indexes of S2's board; S5 updates what S4 left.
+  const std::string board = root + "/s2";
+  std::map<std::string, std::string> compiled;
+  Workload s4 = makeWorkload("S4 postscan -C, 100 x 1000", board, {"-C"}, "compile");
+  s4.check = [&](const std::string& ours, const std::string& floor) -> std::string {
+    if (countOf(ours, "Compiling area") != s2.areas ||
+        countOf(floor, "Compiling area") != s2.areas) {
+      return "not every area was compiled";
+    }
+    // The floor ran last: its indexes are on the board. Ours must be the same bytes.
+    compiled = indexesOf(board, s2.areas);
+    for (const auto& [path, bytes] : compiled) {
+      if (bytes.size() != s2.messagesPerArea * 38) return path + " has the wrong length";
+    }
+    runChild({KORVALE_BENCH_POSTSCAN, "-C"}, board, "/dev/null");
+    if (indexesOf(board, s2.areas) != compiled) return "our indexes differ from the floor's";
+    return "";
+  };
+  s4.target = "ratio <= 1.5";
+  s4.met = ratioAtMost(1.5);
+  results.push_back(bench.measure(s4));
+  const double s4ours_ms = results.back().ours;
+
+  Workload s5none = makeWorkload("S5 postscan -U, nothing new", board, {"-U"}, "update");
+  s5none.check = [&](const std::string& ours, const std::string& floor) -> std::string {
+    if (countOf(ours, "No New messages") != s2.areas ||
+        countOf(floor, "No New messages") != s2.areas) {
+      return "some area was updated";
+    }
+    return "";
+  };
+  s5none.target = "<= 0.05 of S4";
+  s5none.met = [s4ours_ms](double, double ours) { return ours <= 0.05 * s4ours_ms; };
+  results.push_back(bench.measure(s5none));
+
+  const uint32_t kept = s2.messagesPerArea - s2.messagesPerArea / 100;
+  Workload s5new = makeWorkload("S5 postscan -U, 1% new", board, {"-U"}, "update");
+  s5new.reset = [&] {
+    for (uint32_t a = 0; a < s2.areas; ++a) {
+      fs::resize_file(board + "/" + benchAreaDirectory(a, false) + "/POSTSCAN.IDX", kept * 38);
+    }
+  };
+  s5new.check = [&](const std::string& ours, const std::string& floor) -> std::string {
+    if (countOf(ours, "Updating area") != s2.areas || countOf(floor, "Updating area") != s2.areas) {
+      return "not every area was updated";
+    }
+    if (indexesOf(board, s2.areas) != compiled) return "the floor's update differs from -C";
+    s5new.reset();
+    runChild({KORVALE_BENCH_POSTSCAN, "-U"}, board, "/dev/null");
+    if (indexesOf(board, s2.areas) != compiled) return "our update differs from -C";
+    return "";
+  };
+  s5new.target = "<= 0.10 of S4";
+  s5new.met = [s4ours_ms](double, double ours) { return ours <= 0.10 * s4ours_ms; };
+  results.push_back(bench.measure(s5new));
+
+  std::printf("%-36s %4s %9s %9s %6s %9s %9s %8s  %-22s %s\n", "workload", "runs", "ours cpu",
+              "floor cpu", "ratio", "ours wall", "floor wall", "peak MiB", "target", "met");
+  bool allMet = true;
+  for (const Result& r : results) {
+    if (!r.problem.empty()) {
+      std::printf("%-36s FAILED: %s\n", r.name.c_str(), r.problem.c_str());
+      allMet = false;
+      continue;
+    }
+    std::string target = r.target;
+    if (r.name.starts_with("S5")) {
+      char share[32];
+      std::snprintf(share, sizeof share, " (%.3f)", r.ours / s4ours_ms);
+      target += share;
+    }
+    const bool memoryMet = r.peakKiB <= 8 * 1024;
+    const bool met = (r.name.starts_with("S0") || r.met) && memoryMet;
+    allMet = allMet && met;
+    std::printf("%-36s %4zu %9.2f %9.2f %6.2f %9.2f %9.2f %8.2f  %-22s %s\n", r.name.c_str(),
+                r.runs, r.ours, r.floor, r.ours / r.floor, r.oursWall, r.floorWall,
+                r.peakKiB / 1024.0, target.c_str(), met ? "yes" : "NO");
+  }
+  std::printf(
+      "Times in ms, medians of alternate runs on a warm page cache. cpu: user + system time of\n"
+      "the process, what the targets are judged on (it leaves out the time the machine gives to\n"
+      "other work); wall: from fork to exit. Ratio: ours / floor, cpu. Peak: postscan's\n"
+      "ru_maxrss, limit 8 MiB.\n");
+  if (!keep) fs::remove_all(root);
+  return allMet ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace korvale
+
+int main(int argc, char** argv) { return korvale::benchMain(argc, argv); }
