@@ -1,0 +1,50 @@
+// The search as a remote caller on a pseudo-terminal receives it, and the caller's space bar.
+#include <gtest/gtest.h>
+
+#include "tests/line_board.h"
+#include "tests/program_runner.h"
+#include "tests/pty_caller.h"
+
+namespace korvale {
+namespace {
+
+TEST(WaitingMailSearchLine, TheCallerReceivesTheNumberLines) {
+  LineBoard board("1", "QRX",
+                  {makeArea("MSGS\\", "General"), makeArea("IDX\\", "Indexed", 0, 'A')});
+  board.files().writeMessage("MSGS", 2, "Joe Caller", MessageHeader::kPrivate);
+  board.files().writeMessage("MSGS", 3, "Someone Else", 0);
+  board.files().writeIndex("IDX", {{"joe caller", 0}, {}, {"JOE CALLER", 0}});
+  PtyCaller caller;
+  const ProgramResult r =
+      runProgram({"postscan", {}, board.path(), {{"KORVALE_PORT0", caller.linePath()}}, "", 30});
+  const std::string cyan = "\x1b[0;36;40m", yellow = "\x1b[0;1;33;40m", red = "\x1b[0;1;31;40m";
+  EXPECT_EQ(caller.readToEnd(),
+            kColourOpening + cyan + "\rArea # 0  : " + yellow + "General                       " +
+                red + "\r\nMessages: " + yellow + "2p\r\n" + cyan + "\rArea # 1  : " + yellow +
+                "Indexed                       " + red + "\r\nMessages: " + yellow + "1,3\r\n" +
+                red + "\r" + std::string(45, ' ') + "\r\n\r\nSearch Complete\r\n" + yellow +
+                "Found 3 messages for you!\r\n\x1b[0;37;40m");
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(WaitingMailSearchLine, TheCallersSpaceBarAbortsALongSearch) {
+  std::vector<AreaRecord> areas;
+  for (int i = 0; i < 5000; ++i) areas.push_back(makeArea("MSGS\\", "An area of the board"));
+  LineBoard board("1", "QRX", areas);
+  PtyCaller caller;
+  BackgroundProgram program(
+      {"postscan", {"-D"}, board.path(), {{"KORVALE_PORT0", caller.linePath()}}, "", 60});
+  const std::string seen = caller.readUntil("Area # 5  : ");
+  ASSERT_NE(seen.find("Area # 5  : "), std::string::npos) << seen;
+  caller.send(" ");
+  const std::string rest = caller.readToEnd();
+  EXPECT_NE(rest.find("\x1b[0;1;31;40m\r\nSearch Aborted!\r\n\x1b[0;37;40m"), std::string::npos)
+      << rest.substr(rest.size() > 200 ? rest.size() - 200 : 0);
+  EXPECT_EQ(rest.find("Search Complete"), std::string::npos);
+  const ProgramResult r = program.finish();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(board.files().exists("KVSTATS.QOR")) << "an aborted search keeps the statistics";
+}
+
+}  // namespace
+}  // namespace korvale
