@@ -16,7 +16,9 @@ std::string programPath(const std::string& program) {
   return std::string(KORVALE_BIN_DIR) + "/" + program;
 }
 
-ProgramResult runProgram(const ProgramRun& run) {
+ProgramResult runProgram(const ProgramRun& run) { return runProgram(run, {}); }
+
+ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inheritedFds) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     std::abort();
@@ -31,6 +33,7 @@ ProgramResult runProgram(const ProgramRun& run) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     ::setsid();  // no controlling terminal: the program's line is what the test gives it
+    for (int fd : inheritedFds) ::fcntl(fd, F_SETFD, 0);
     if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;

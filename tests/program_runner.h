@@ -24,6 +24,9 @@ struct ProgramResult {
 };
 
 ProgramResult runProgram(const ProgramRun& run);
+// The same, with the test's descriptors `inheritedFds` open in the program as they are (a
+// caller's socket handed over as a board does).
+ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inheritedFds);
 
 // The path of a built program.
 std::string programPath(const std::string& program);

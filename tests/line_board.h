@@ -1,0 +1,88 @@
+#ifndef KORVALE_TESTS_LINE_BOARD_H_
+#define KORVALE_TESTS_LINE_BOARD_H_
+
+#include <string>
+#include <vector>
+
+#include "tests/temp_dir.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+
+// A board for one caller, "Joe Caller" (level 50, group A), in a temporary directory, with
+// the areas given (none by default, so the search shows only its opening and its summary).
+class LineBoard {
+ public:
+  explicit LineBoard(const std::string& portLine, const std::string& letters = "QRX",
+                     const std::vector<AreaRecord>& areas = {})
+      : board_(dir_.path()) {
+    ParamRecord params;
+    params.zone = 2;
+    params.net = 250;
+    params.node = 1;
+    params.homePath = ".\\";
+    board_.writeParamFile(params);
+    board_.writeAreaFile(areas);
+    board_.writeDoorFile(
+        {portLine, "", "JOE CALLER", "Joe Caller", "", "50", "", "", "", "", "A", letters});
+    board_.writeFile("KVSTATS.QOR", "stats");
+    board_.makeDirectory("MSGS");
+  }
+
+  const BoardBuilder& files() const { return board_; }
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  BoardBuilder board_;
+};
+
+// What the local screen shows of a run, when it is no terminal, before the banner.
+inline const std::string kLocalOpening =
+    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
+    "Copyright (C) 2026 Korvale developers\r\n"
+    "Version 3.30\r\n\r\n"
+    "Use POSTSCAN ? for command line help\r\n"
+    "Reading KORVALE.PRM\r\n"
+    "Reading .\\KORVALE.SYS\r\n";
+
+// The banner and the search's opening, as a caller with ANSI colours (QRX) receives them.
+inline const std::string kColourOpening =
+    "\x1b[H\x1b[2J"
+    "\x1b[0;32;40mPOSTSCAN -- Mail Waiting utility for KORVALE\r\n"
+    "\x1b[0;1;33;40mCopyright (C) 2026 Korvale developers\r\n"
+    "\x1b[0;36;40mVersion \x1b[0;1;33;40m3.30\r\n"
+    "\r\n"
+    "Matrix Address: 2:250/1\r\n"
+    "Searching for NEW messages to you...\r\n"
+    "\x1b[0;1;31;40mPress Space bar to abort the search\r\n"
+    "\r\n";
+
+// The summary of a search without matches, and the closing colour, for QRX.
+inline const std::string kColourNothingFound =
+    "\x1b[0;1;31;40m\r                                             \r\n"
+    "\r\n"
+    "Search Complete\r\n"
+    "\x1b[0;1;33;40mSorry, No messages waiting for you\r\n"
+    "\x1b[0;37;40m";
+
+// The same texts without any sequence (the local screen when it is no terminal).
+inline const std::string kPlainOpening =
+    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
+    "Copyright (C) 2026 Korvale developers\r\n"
+    "Version 3.30\r\n"
+    "\r\n"
+    "Matrix Address: 2:250/1\r\n"
+    "Searching for NEW messages to you...\r\n"
+    "Press Space bar to abort the search\r\n"
+    "\r\n";
+
+inline const std::string kPlainNothingFound =
+    "\r                                             \r\n"
+    "\r\n"
+    "Search Complete\r\n"
+    "Sorry, No messages waiting for you\r\n";
+
+}  // namespace korvale
+
+#endif  // KORVALE_TESTS_LINE_BOARD_H_
