@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
@@ -10,6 +13,19 @@
 
 namespace korvale {
 namespace {
+
+// Runs a built program in directory with the given keys as its standard input.
+ProgramResult run(const std::string& program, const std::string& directory, std::string input,
+                  std::vector<std::string> arguments = {},
+                  std::map<std::string, std::string> environment = {}) {
+  ProgramRun job;
+  job.program = program;
+  job.arguments = std::move(arguments);
+  job.directory = directory;
+  job.environment = std::move(environment);
+  job.input = std::move(input);
+  return runProgram(job);
+}
 
 // A complete dialogue that takes every default it can ("\r" is Enter).
 const std::string kKeys = "My Board\rjoe sysop\r\rn" + std::string(10, '\r') + "5" + "\r" +
@@ -22,7 +38,7 @@ const std::string kQuestion =
 const std::string kOldFile = "an old parameter file";
 
 ProgramResult runSetup(const TempDir& dir, const std::string& input) {
-  return runProgram({"kvsetup", {}, dir.path(), {}, input, 30});
+  return run("kvsetup", dir.path(), input);
 }
 
 TEST(KvsetupExistingFile, AnythingButYKeepsTheFile) {
