@@ -211,6 +211,15 @@ TEST(Setup, AnExistingFileIsKeptUnlessTheSysopAgrees) {
   }
 }
 
+TEST(Setup, RebuiltFileTakesTheDosNameOfTheFileItReplaces) {
+  VirtualDisk disk;
+  disk.addFile("korvale.prm", "old");
+  const SetupRun run = runSetup(disk, "y" + Script().keys());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(disk.has("korvale.prm"));
+  EXPECT_EQ(writtenRecord(disk).originLine, "The Board");
+}
+
 TEST(Setup, ReadOnlyFileIsNotOfferedAndCannotBeReplaced) {
   VirtualDisk disk;
   disk.addFile("KORVALE.PRM", "old", /*readOnly=*/true);
