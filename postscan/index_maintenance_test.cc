@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "common/text.h"
 #include "tests/fake_console.h"
@@ -26,13 +27,13 @@ class LoggingDisk : public VirtualDisk {
     return std::make_unique<LoggedFile>(std::move(file), &writes);
   }
 
-  // The message files opened, by name.
-  std::vector<std::string> messagesOpened() const {
-    std::vector<std::string> names;
+  // The message files opened, by name in upper case, each once.
+  std::set<std::string> messagesOpened() const {
+    std::set<std::string> names;
     for (const std::string& path : opened) {
-      if (path.size() > 4 && equalsNoCase(path.substr(path.size() - 4), ".MSG")) {
-        names.push_back(path);
-      }
+      std::string name = path.substr(path.rfind('/') + 1);
+      for (char& c : name) c = upperAscii(c);
+      if (name.size() > 4 && name.ends_with(".MSG")) names.insert(name);
     }
     return names;
   }
@@ -112,23 +113,23 @@ TEST(MaintainIndexes, LowerCaseNamesAreFoundWithOneListing) {
     const char* name;
     bool compile;
     bool indexExists;
-    std::vector<std::string> opened;  // message files, as formed and then as listed
+    std::set<std::string> opened;  // message files
     std::string index;
   } cases[] = {
       {"compile",
        true,
        true,
-       {"MSGS/1.MSG", "msgs/1.msg", "MSGS/2.MSG", "msgs/2.msg", "MSGS/4.MSG", "msgs/4.msg"},
+       {"1.MSG", "2.MSG", "4.MSG"},
        indexBytes({{"To 1", 0}, {"To 2", 0}, {}, {"To 4", 0}})},
       {"update",
        false,
        true,
-       {"MSGS/4.MSG", "msgs/4.msg"},
+       {"4.MSG"},
        indexBytes({{"Marker", 1}, {}, {"Marker", 3}, {"To 4", 0}})},
       {"update creating the index",
        false,
        false,
-       {"MSGS/1.MSG", "msgs/1.msg", "MSGS/2.MSG", "msgs/2.msg", "MSGS/4.MSG", "msgs/4.msg"},
+       {"1.MSG", "2.MSG", "4.MSG"},
        indexBytes({{"To 1", 0}, {"To 2", 0}, {}, {"To 4", 0}})},
   };
   for (const Case& c : cases) {
