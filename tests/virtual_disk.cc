@@ -22,32 +22,52 @@ std::string normal(const std::string& path) {
 
 class VirtualFile : public File {
  public:
-  VirtualFile(std::shared_ptr<std::string> bytes, bool readOnly, size_t* writeBudget)
-      : bytes_(std::move(bytes)), readOnly_(readOnly), writeBudget_(writeBudget) {}
+  VirtualFile(std::shared_ptr<std::string> bytes, bool readOnly, VirtualDisk& disk)
+      : bytes_(std::move(bytes)), readOnly_(readOnly), disk_(disk) {}
 
   int64_t length() override { return static_cast<int64_t>(bytes_->size()); }
 
   int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
     if (offset >= bytes_->size()) return 0;
-    const size_t n = std::min(size, bytes_->size() - static_cast<size_t>(offset));
+    size_t n = std::min(size, bytes_->size() - static_cast<size_t>(offset));
+    if (n > disk_.readBudget_) {
+      errno = EIO;
+      return -1;
+    }
+    disk_.readBudget_ -= n;
+    n = std::min(n, disk_.endBudget_);
+    disk_.endBudget_ -= n;
     std::memcpy(buffer, bytes_->data() + offset, n);
     return static_cast<int64_t>(n);
   }
 
   bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
-    if (size > *writeBudget_) return false;
-    *writeBudget_ -= size;
-    if (bytes_->size() < offset + size) bytes_->resize(offset + size, '\0');
-    std::memcpy(bytes_->data() + offset, buffer, size);
+    size_t& budget = disk_.writeBudget_;
+    if (size > budget) {
+      if (disk_.shortWrites_) {
+        put(offset, buffer, budget);
+        budget = 0;
+      }
+      errno = ENOSPC;
+      return false;
+    }
+    budget -= size;
+    put(offset, buffer, size);
     return true;
   }
 
   bool readOnly() override { return readOnly_; }
 
  private:
+  void put(uint64_t offset, const void* buffer, size_t size) {
+    if (size == 0) return;
+    if (bytes_->size() < offset + size) bytes_->resize(offset + size, '\0');
+    std::memcpy(bytes_->data() + offset, buffer, size);
+  }
+
   std::shared_ptr<std::string> bytes_;
   bool readOnly_;
-  size_t* writeBudget_;
+  VirtualDisk& disk_;
 };
 
 void VirtualDisk::addFile(const std::string& path, std::string bytes, bool readOnly) {
@@ -84,6 +104,8 @@ bool VirtualDisk::listDirectory(const std::string& path, std::vector<std::string
   for (const std::string& name : directories_) {
     if (!name.empty() && name != "." && name != "/") addChild(name);
   }
+  // The names are taken before the hook runs, which may take the directory away.
+  if (afterListing_) afterListing_(dir);
   return true;
 }
 
@@ -105,6 +127,9 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
     if (error != nullptr) *error = code;
     return nullptr;
   };
+  for (const auto& [part, code] : openFaults_) {
+    if (p.find(part) != std::string::npos) return fail(code);
+  }
   if (directories_.count(p) != 0) return fail(EISDIR);
   auto it = files_.find(p);
   if (it == files_.end()) {
@@ -116,7 +141,7 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
   } else if (mode == HostOpen::kTruncate) {
     it->second.bytes->clear();
   }
-  return std::make_unique<VirtualFile>(it->second.bytes, it->second.readOnly, &writeBudget_);
+  return std::make_unique<VirtualFile>(it->second.bytes, it->second.readOnly, *this);
 }
 
 bool VirtualDisk::remove(const std::string& path) { return files_.erase(normal(path)) != 0; }
@@ -128,6 +153,23 @@ bool VirtualDisk::rename(const std::string& from, const std::string& to) {
   files_.erase(it);
   files_[normal(to)] = node;
   return true;
+}
+
+void VirtualDisk::removeTree(const std::string& path) {
+  const std::string root = normal(path);
+  const auto below = [&](const std::string& p) {
+    return p == root || (p.size() > root.size() && p.compare(0, root.size(), root) == 0 &&
+                         (root == "/" || p[root.size()] == '/'));
+  };
+  std::erase_if(files_, [&](const auto& entry) { return below(entry.first); });
+  std::erase_if(directories_,
+                [&](const std::string& d) { return below(d) && d != "" && d != "." && d != "/"; });
+}
+
+std::vector<std::string> VirtualDisk::filePaths() const {
+  std::vector<std::string> paths;
+  for (const auto& [name, node] : files_) paths.push_back(name);
+  return paths;
 }
 
 }  // namespace korvale

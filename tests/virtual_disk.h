@@ -1,6 +1,7 @@
 #ifndef KORVALE_TESTS_VIRTUAL_DISK_H_
 #define KORVALE_TESTS_VIRTUAL_DISK_H_
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +23,28 @@ class VirtualDisk : public DiskInterface {
 
   // Fault injection: writes fail once this many bytes have been written in total.
   void failWritesAfter(size_t bytes) { writeBudget_ = bytes; }
+  // With failWritesAfter, the write that meets the limit first puts down the bytes that
+  // still fit and then fails, as a write to a disk that fills up does.
+  void writeShortWhenFull(bool shortWrites) { shortWrites_ = shortWrites; }
+  // Reads fail (-1, an I/O error) once this many bytes have been read in total.
+  void failReadsAfter(size_t bytes) { readBudget_ = bytes; }
+  // Reads come up short once this many bytes have been read in total: the read that meets
+  // the limit gives what still fits and every later read gives nothing, as for a file that
+  // was cut short while it was read.
+  void endReadsAfter(size_t bytes) { endBudget_ = bytes; }
+  // Opens fail with this errno value for every path that contains the text.
+  void failOpens(std::string pathPart, int error) {
+    openFaults_.emplace_back(std::move(pathPart), error);
+  }
+  // Called after each successful directory listing with the directory's path: a test can
+  // change the disk there, say remove the directory while it is being scanned.
+  void afterListing(std::function<void(const std::string& directory)> hook) {
+    afterListing_ = std::move(hook);
+  }
+  // Removes a directory and everything below it.
+  void removeTree(const std::string& path);
+  // Every file's path, in byte order.
+  std::vector<std::string> filePaths() const;
 
   // The directories listed so far, in order.
   const std::vector<std::string>& listed() const { return listed_; }
@@ -43,6 +66,11 @@ class VirtualDisk : public DiskInterface {
   std::set<std::string> directories_{"", ".", "/"};
   std::vector<std::string> listed_;
   size_t writeBudget_ = static_cast<size_t>(-1);
+  bool shortWrites_ = false;
+  size_t readBudget_ = static_cast<size_t>(-1);
+  size_t endBudget_ = static_cast<size_t>(-1);
+  std::vector<std::pair<std::string, int>> openFaults_;
+  std::function<void(const std::string&)> afterListing_;
 };
 
 }  // namespace korvale
