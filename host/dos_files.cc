@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "common/text.h"
 
@@ -10,11 +11,49 @@ namespace korvale {
 namespace {
 
 constexpr size_t kListingsKept = 8;
+constexpr size_t kDirectoriesKept = 8;
 
 std::string folded(std::string_view name) {
   std::string out(name);
   for (char& c : out) c = upperAscii(c);
   return out;
+}
+
+// The first eight bytes of a text as a big-endian number, the rest zero: such numbers are in
+// the order of the texts' bytes as far as those eight go.
+uint64_t prefixKey(std::string_view text) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    key = key << 8 | (i < text.size() ? static_cast<uint8_t>(text[i]) : 0u);
+  }
+  return key;
+}
+
+// The positions of texts in the byte order of the texts, equal texts in the order of their
+// positions. Comparing eight bytes at once first keeps directories of thousands of names
+// cheap to order; names rarely share their first eight bytes.
+std::vector<uint32_t> byteOrder(const std::vector<std::string>& texts) {
+  std::vector<std::pair<uint64_t, uint32_t>> keys(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    keys[i] = {prefixKey(texts[i]), static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [&texts](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int order = texts[a.second].compare(texts[b.second]);
+    return order != 0 ? order < 0 : a.second < b.second;
+  });
+  std::vector<uint32_t> positions(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].second;
+  return positions;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool endsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 std::string parentOf(const std::string& hostPath) {
@@ -29,13 +68,17 @@ std::string parentOf(const std::string& hostPath) {
 DosFiles::DosFiles(DiskInterface& disk, DriveMap drives)
     : disk_(disk), drives_(std::move(drives)) {}
 
-std::string DosFiles::naivePath(const DosPathParts& parts) const {
+std::string DosFiles::naivePath(const DosPathParts& parts, size_t count) const {
+  // Built in place: every message the programs open passes through here.
   std::string path = parts.root;
-  for (const std::string& name : parts.names) path = joinHostPath(path, name);
+  for (size_t i = 0; i < count; ++i) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += parts.names[i];
+  }
   return path;
 }
 
-const DosFiles::Listing* DosFiles::listing(const std::string& directory) {
+DosFiles::Listing* DosFiles::listing(const std::string& directory) {
   for (auto it = listings_.begin(); it != listings_.end(); ++it) {
     if (it->directory != directory) continue;
     listings_.splice(listings_.begin(), listings_, it);
@@ -43,18 +86,22 @@ const DosFiles::Listing* DosFiles::listing(const std::string& directory) {
   }
   Listing entry;
   entry.directory = directory;
-  if (!disk_.listDirectory(directory.empty() ? "." : directory, &entry.names)) return nullptr;
-  std::sort(entry.names.begin(), entry.names.end());
-  entry.foldedNames.reserve(entry.names.size());
-  for (size_t i = 0; i < entry.names.size(); ++i) {
-    entry.foldedNames.emplace_back(folded(entry.names[i]), i);
-  }
-  // Stable, so that among names equal but for case the first in byte order comes first.
-  std::stable_sort(entry.foldedNames.begin(), entry.foldedNames.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  if (!disk_.listDirectory(directory.empty() ? "." : directory, &names)) return nullptr;
+  entry.names.reserve(names.size());
+  for (const uint32_t i : byteOrder(names)) entry.names.push_back(std::move(names[i]));
   listings_.push_front(std::move(entry));
   if (listings_.size() > kListingsKept) listings_.pop_back();
   return &listings_.front();
+}
+
+const std::string* DosFiles::knownDirectory(const std::string& naiveDirectory) {
+  for (auto it = directories_.begin(); it != directories_.end(); ++it) {
+    if (it->first != naiveDirectory) continue;
+    directories_.splice(directories_.begin(), directories_, it);
+    return &directories_.front().second;
+  }
+  return nullptr;
 }
 
 void DosFiles::forget(const std::string& hostPath) {
@@ -64,9 +111,19 @@ void DosFiles::forget(const std::string& hostPath) {
 
 std::string DosFiles::lookUp(const std::string& directory, const std::string& name) {
   if (name == "." || name == "..") return name;
-  const Listing* entries = listing(directory);
+  Listing* entries = listing(directory);
   if (entries == nullptr) return name;
   if (std::binary_search(entries->names.begin(), entries->names.end(), name)) return name;
+  if (!entries->foldedMade) {
+    std::vector<std::string> folds;
+    folds.reserve(entries->names.size());
+    for (const std::string& n : entries->names) folds.push_back(folded(n));
+    // Among names equal but for case, the first in byte order comes first.
+    entries->foldedNames.reserve(folds.size());
+    for (const uint32_t i : byteOrder(folds))
+      entries->foldedNames.emplace_back(std::move(folds[i]), i);
+    entries->foldedMade = true;
+  }
   const std::string key = folded(name);
   const auto it = std::lower_bound(entries->foldedNames.begin(), entries->foldedNames.end(), key,
                                    [](const auto& e, const std::string& k) { return e.first < k; });
@@ -74,21 +131,22 @@ std::string DosFiles::lookUp(const std::string& directory, const std::string& na
   return name;
 }
 
-std::string DosFiles::resolveParts(const DosPathParts& parts) {
+std::string DosFiles::resolveParts(const DosPathParts& parts, size_t count) {
   std::string path = parts.root;
-  for (const std::string& name : parts.names) path = joinHostPath(path, lookUp(path, name));
+  for (size_t i = 0; i < count; ++i) path = joinHostPath(path, lookUp(path, parts.names[i]));
   return path;
 }
 
 std::string DosFiles::resolve(std::string_view dosPath) {
-  return resolveParts(splitDosPath(dosPath, drives_));
+  const DosPathParts parts = splitDosPath(dosPath, drives_);
+  return resolveParts(parts, parts.names.size());
 }
 
 std::unique_ptr<File> DosFiles::open(std::string_view dosPath, OpenMode mode) {
   const DosPathParts parts = splitDosPath(dosPath, drives_);
   if (parts.names.empty()) return nullptr;
   if (mode == OpenMode::kCreate) {
-    const std::string path = resolveParts(parts);
+    const std::string path = resolveParts(parts, parts.names.size());
     const HostEntry entry = disk_.stat(path);
     if (entry.readOnly) return nullptr;
     auto file = disk_.open(path, HostOpen::kTruncate, nullptr);
@@ -96,13 +154,26 @@ std::unique_ptr<File> DosFiles::open(std::string_view dosPath, OpenMode mode) {
     return file;
   }
   const HostOpen hostMode = mode == OpenMode::kRead ? HostOpen::kRead : HostOpen::kReadWrite;
-  // Names as DOS formed them usually match exactly, which needs no directory listing.
-  const std::string naive = naivePath(parts);
-  int error = 0;
-  auto file = disk_.open(naive, hostMode, &error);
-  if (file == nullptr && (error == ENOENT || error == ENOTDIR)) {
-    const std::string path = resolveParts(parts);
-    if (path != naive) file = disk_.open(path, hostMode, nullptr);
+  const size_t last = parts.names.size() - 1;
+  const std::string naiveDirectory = naivePath(parts, last);
+  std::unique_ptr<File> file;
+  if (const std::string* directory = knownDirectory(naiveDirectory)) {
+    file = disk_.open(joinHostPath(*directory, lookUp(*directory, parts.names[last])), hostMode,
+                      nullptr);
+  } else {
+    // Names as DOS formed them usually match exactly, which needs no directory listing.
+    const std::string naive = joinHostPath(naiveDirectory, parts.names[last]);
+    int error = 0;
+    file = disk_.open(naive, hostMode, &error);
+    if (file == nullptr && (error == ENOENT || error == ENOTDIR)) {
+      const std::string directory = resolveParts(parts, last);
+      if (directory != naiveDirectory) {
+        directories_.emplace_front(naiveDirectory, directory);
+        if (directories_.size() > kDirectoriesKept) directories_.pop_back();
+      }
+      const std::string path = joinHostPath(directory, lookUp(directory, parts.names[last]));
+      if (path != naive) file = disk_.open(path, hostMode, nullptr);
+    }
   }
   if (file != nullptr && mode == OpenMode::kUpdate && file->readOnly()) return nullptr;
   return file;
@@ -126,15 +197,14 @@ bool DosFiles::findFiles(std::string_view dosPattern, std::vector<std::string>* 
   if (star == std::string::npos) return false;
   const std::string prefix = pattern.substr(0, star);
   const std::string suffix = pattern.substr(star + 1);
-  const Listing* entries = listing(resolveParts(parts));
+  const Listing* entries = listing(resolveParts(parts, parts.names.size()));
   if (entries == nullptr) return false;
-  for (const auto& [name, index] : entries->foldedNames) {
-    if (name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) &&
-        name.ends_with(suffix)) {
-      names->push_back(entries->names[index]);
+  for (const std::string& name : entries->names) {
+    if (name.size() >= prefix.size() + suffix.size() && startsWithNoCase(name, prefix) &&
+        endsWithNoCase(name, suffix)) {
+      names->push_back(name);
     }
   }
-  std::sort(names->begin(), names->end());
   return true;
 }
 
@@ -142,7 +212,7 @@ DosFiles::Replacement DosFiles::createReplacement(std::string_view dosTarget) {
   Replacement replacement;
   const DosPathParts parts = splitDosPath(dosTarget, drives_);
   if (parts.names.empty()) return replacement;
-  replacement.targetPath = resolveParts(parts);
+  replacement.targetPath = resolveParts(parts, parts.names.size());
   if (disk_.stat(replacement.targetPath).readOnly) return replacement;
   // A name of our own that no other running program uses; the exclusive create makes sure.
   const std::string base = parentOf(replacement.targetPath);

@@ -65,14 +65,18 @@ class DosFiles {
  private:
   struct Listing {
     std::string directory;
-    std::vector<std::string> names;                           // byte order
-    std::vector<std::pair<std::string, size_t>> foldedNames;  // folded name, index in names
+    std::vector<std::string> names;  // byte order
+    // Folded name and index in names, by folded name; made by the first lookup that needs
+    // it, as names that match exactly never do.
+    std::vector<std::pair<std::string, size_t>> foldedNames;
+    bool foldedMade = false;
   };
 
-  std::string naivePath(const DosPathParts& parts) const;
-  std::string resolveParts(const DosPathParts& parts);
+  std::string naivePath(const DosPathParts& parts, size_t count) const;
+  std::string resolveParts(const DosPathParts& parts, size_t count);
   std::string lookUp(const std::string& directory, const std::string& name);
-  const Listing* listing(const std::string& directory);
+  Listing* listing(const std::string& directory);
+  const std::string* knownDirectory(const std::string& naiveDirectory);
   void forget(const std::string& hostPath);
 
   DiskInterface& disk_;
@@ -81,6 +85,10 @@ class DosFiles {
   // The directories listed last; only a few are kept, as the programs work through one
   // area directory at a time.
   std::list<Listing> listings_;
+  // Directories whose host names differ in case from the DOS names, as host path formed from
+  // the DOS names and host path found; the names in them are then looked up at once, without
+  // a vain open of the name as DOS formed it. The last few are kept.
+  std::list<std::pair<std::string, std::string>> directories_;
 };
 
 }  // namespace korvale

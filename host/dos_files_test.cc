@@ -162,5 +162,37 @@ TEST(DosFilesListings, ExactNamesNeedNoListing) {
   EXPECT_TRUE(disk.listed().empty());
 }
 
+TEST(DosFilesListings, NamesSharingTheirFirstEightBytesKeepByteOrder) {
+  VirtualDisk disk;
+  for (const char* name : {"LONGNAME2.MSG", "longname1.msg", "LONGNAME10.MSG", "LONGNAME.MSG",
+                           "LONGNAM.MSG", "LONGNAME1.MSG", "LONGNAME1.MSGX"}) {
+    disk.addFile(std::string("d/") + name, "x");
+  }
+  DosFiles files(disk, DriveMap());
+  std::vector<std::string> names;
+  ASSERT_TRUE(files.findFiles("D\\LONG*.MSG", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"LONGNAM.MSG", "LONGNAME.MSG", "LONGNAME1.MSG",
+                                             "LONGNAME10.MSG", "LONGNAME2.MSG", "longname1.msg"}));
+  // Without an exact match the first case-insensitive match in byte order wins.
+  EXPECT_EQ(files.resolve("D\\LongName1.Msg"), "d/LONGNAME1.MSG");
+  EXPECT_EQ(files.resolve("D\\longname1.msg"), "d/longname1.msg");
+}
+
+TEST(DosFilesListings, DirectoryOfAnotherCaseServesEveryLaterOpen) {
+  VirtualDisk disk;
+  disk.addFile("msgs/1.msg", "one");
+  disk.addFile("msgs/2.MSG", "two");
+  DosFiles files(disk, DriveMap());
+  ASSERT_NE(files.open("MSGS\\1.MSG", OpenMode::kRead), nullptr);
+  ASSERT_NE(files.open("MSGS\\2.MSG", OpenMode::kRead), nullptr);
+  EXPECT_EQ(files.open("MSGS\\3.MSG", OpenMode::kRead), nullptr);
+  // A file created after the directory was listed is found by the next open.
+  ASSERT_NE(files.open("MSGS\\POSTSCAN.IDX", OpenMode::kCreate), nullptr);
+  EXPECT_TRUE(disk.has("msgs/POSTSCAN.IDX"));
+  EXPECT_NE(files.open("Msgs\\postscan.idx", OpenMode::kUpdate), nullptr);
+  EXPECT_NE(files.open("MSGS\\postscan.idx", OpenMode::kUpdate), nullptr);
+  EXPECT_EQ(disk.listed(), (std::vector<std::string>{"", "msgs", "msgs"}));
+}
+
 }  // namespace
 }  // namespace korvale

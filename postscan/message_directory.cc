@@ -20,6 +20,22 @@ uint32_t messageNumberOf(std::string_view name) {
   return negative ? 0 : value;
 }
 
+namespace {
+
+// True for "N.MSG" in any letter case, N in decimal without leading zeros or anything else:
+// the name "%s%d.MSG" forms for the number the name begins with.
+bool isPlainMessageName(std::string_view name) {
+  constexpr std::string_view kExtension = ".MSG";
+  if (name.size() <= kExtension.size() || name[0] < '1' || name[0] > '9') return false;
+  const size_t digits = name.size() - kExtension.size();
+  for (size_t i = 1; i < digits; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+  }
+  return equalsNoCase(name.substr(digits), kExtension);
+}
+
+}  // namespace
+
 MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath) {
   MessageDirectory result;
   std::string pattern(msgPath);
@@ -32,9 +48,7 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
     const uint32_t number = messageNumberOf(name);
     if (number == 0) continue;
     result.highestNumber = std::max(result.highestNumber, number);
-    if (equalsNoCase(name, std::to_string(number) + ".MSG")) {
-      result.messageNumbers.push_back(number);
-    }
+    if (isPlainMessageName(name)) result.messageNumbers.push_back(number);
   }
   std::sort(result.messageNumbers.begin(), result.messageNumbers.end());
   result.messageNumbers.erase(

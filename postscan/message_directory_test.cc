@@ -31,13 +31,18 @@ TEST(ScanMessageDirectory, CountsEntriesAndFindsNumbers) {
   disk.addFile("msgs/readme.msg", "");
   disk.addFile("msgs/5.txt", "");
   disk.addDirectory("msgs/7.msg");
+  disk.addFile("msgs/10.Msg", "");
+  // Numbered, but not the name "%d.MSG" forms for their numbers.
+  disk.addFile("msgs/ 3.msg", "");
+  disk.addFile("msgs/+4.MSG", "");
+  disk.addFile("msgs/9x.msg", "");
   DosFiles files(disk, DriveMap());
   for (const char* path : {"MSGS\\", "msgs"}) {
     SCOPED_TRACE(path);
     const MessageDirectory dir = scanMessageDirectory(files, path);
-    EXPECT_EQ(dir.entryCount, 5u);
+    EXPECT_EQ(dir.entryCount, 9u);
     EXPECT_EQ(dir.highestNumber, 12u);
-    EXPECT_EQ(dir.messageNumbers, (std::vector<uint32_t>{1, 2, 7}));
+    EXPECT_EQ(dir.messageNumbers, (std::vector<uint32_t>{1, 2, 7, 10}));
   }
 }
 
