@@ -71,6 +71,97 @@ Run runChild(const std::vector<std::string>& argv, const std::string& directory,
   return run;
 }
 
+bool writeAll(int fd, const void* data, size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, void* data, size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Starts the programs from a small process forked before the runner grows. Linux counts in a
+// child's ru_maxrss the memory the child had before its exec, which for a child forked by the
+// runner itself would be the runner's own; the launcher's is small, so the peak is the
+// program's.
+class Launcher {
+ public:
+  Launcher() {
+    int requests[2];
+    int results[2];
+    if (::pipe(requests) != 0 || ::pipe(results) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ < 0) std::abort();
+    if (pid_ == 0) {
+      ::close(requests[1]);
+      ::close(results[0]);
+      serve(requests[0], results[1]);
+      ::_exit(0);
+    }
+    ::close(requests[0]);
+    ::close(results[1]);
+    requests_ = requests[1];
+    results_ = results[0];
+  }
+  ~Launcher() {
+    ::close(requests_);
+    ::close(results_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
+
+  Run run(const std::vector<std::string>& argv, const std::string& directory,
+          const std::string& outputPath) {
+    std::string message = directory + '\0' + outputPath + '\0';
+    for (const std::string& a : argv) message += a + '\0';
+    const auto size = static_cast<uint32_t>(message.size());
+    Run run;
+    if (!writeAll(requests_, &size, sizeof size) ||
+        !writeAll(requests_, message.data(), message.size()) ||
+        !readAll(results_, &run, sizeof run)) {
+      run.exitCode = -1;
+    }
+    return run;
+  }
+
+ private:
+  static void serve(int requests, int results) {
+    for (;;) {
+      uint32_t size = 0;
+      if (!readAll(requests, &size, sizeof size)) return;
+      std::string message(size, '\0');
+      if (!readAll(requests, message.data(), size)) return;
+      std::vector<std::string> fields;
+      for (size_t start = 0; start < message.size();) {
+        const size_t end = message.find('\0', start);
+        fields.push_back(message.substr(start, end - start));
+        start = end + 1;
+      }
+      if (fields.size() < 3) return;
+      const Run run = runChild({fields.begin() + 2, fields.end()}, fields[0], fields[1]);
+      if (!writeAll(results, &run, sizeof run)) return;
+    }
+  }
+
+  pid_t pid_ = -1;
+  int requests_ = -1;
+  int results_ = -1;
+};
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -147,8 +238,10 @@ struct Result {
 
 class Bench {
  public:
-  Bench(std::string postscan, std::string floor, std::string scratch, double budget)
-      : postscan_(std::move(postscan)),
+  Bench(Launcher& launcher, std::string postscan, std::string floor, std::string scratch,
+        double budget)
+      : launcher_(launcher),
+        postscan_(std::move(postscan)),
         floor_(std::move(floor)),
         scratch_(std::move(scratch)),
         budget_(budget) {}
@@ -165,10 +258,10 @@ class Bench {
     const std::vector<std::string> floorArgv{floor_, w.floorJob};
 
     w.reset();
-    const Run ourWarm = runChild(ourArgv, w.board, ourOut);
+    const Run ourWarm = launcher_.run(ourArgv, w.board, ourOut);
     const std::string ours = readFile(ourOut);
     w.reset();
-    const Run floorWarm = runChild(floorArgv, w.board, floorOut);
+    const Run floorWarm = launcher_.run(floorArgv, w.board, floorOut);
     const std::string floor = readFile(floorOut);
     if (ourWarm.exitCode != 0 || floorWarm.exitCode != 0) {
       result.problem = "exit codes " + std::to_string(ourWarm.exitCode) + " and " +
@@ -185,9 +278,9 @@ class Bench {
     std::vector<double> ourTimes, floorTimes, ourWall, floorWall;
     for (size_t i = 0; i < runs; ++i) {
       w.reset();
-      const Run o = runChild(ourArgv, w.board, "/dev/null");
+      const Run o = launcher_.run(ourArgv, w.board, "/dev/null");
       w.reset();
-      const Run f = runChild(floorArgv, w.board, "/dev/null");
+      const Run f = launcher_.run(floorArgv, w.board, "/dev/null");
       if (o.exitCode != 0 || f.exitCode != 0) {
         result.problem = "a timed run failed";
         return result;
@@ -208,6 +301,7 @@ class Bench {
   }
 
  private:
+  Launcher& launcher_;
   std::string postscan_;
   std::string floor_;
   std::string scratch_;
@@ -233,6 +327,7 @@ std::function<std::string(const std::string&, const std::string&)> searchCheck(
 }
 
 int benchMain(int argc, char** argv) {
+  Launcher launcher;  // first, while the runner is small
   double budget = 20;
   std::string root;
   bool keep = false;
@@ -276,7 +371,7 @@ int benchMain(int argc, char** argv) {
   makeBoard(root + "/s3", s3, "S3's board");
   makeBoard(root + "/s6", s6, "S6's board");
 
-  Bench bench(KORVALE_BENCH_POSTSCAN, KORVALE_BENCH_FLOOR, root + "/scratch", budget);
+  Bench bench(launcher, KORVALE_BENCH_POSTSCAN, KORVALE_BENCH_FLOOR, root + "/scratch", budget);
   auto ratioAtMost = [](double limit) {
     return [limit](double ratio, double) { return ratio <= limit; };
   };
@@ -310,7 +405,7 @@ int benchMain(int argc, char** argv) {
     for (const auto& [path, bytes] : compiled) {
       if (bytes.size() != s2.messagesPerArea * 38) return path + " has the wrong length";
     }
-    runChild({KORVALE_BENCH_POSTSCAN, "-C"}, board, "/dev/null");
+    launcher.run({KORVALE_BENCH_POSTSCAN, "-C"}, board, "/dev/null");
     if (indexesOf(board, s2.areas) != compiled) return "our indexes differ from the floor's";
     return "";
   };
@@ -344,7 +439,7 @@ int benchMain(int argc, char** argv) {
     }
     if (indexesOf(board, s2.areas) != compiled) return "the floor's update differs from -C";
     s5new.reset();
-    runChild({KORVALE_BENCH_POSTSCAN, "-U"}, board, "/dev/null");
+    launcher.run({KORVALE_BENCH_POSTSCAN, "-U"}, board, "/dev/null");
     if (indexesOf(board, s2.areas) != compiled) return "our update differs from -C";
     return "";
   };
