@@ -147,6 +147,9 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
 bool VirtualDisk::remove(const std::string& path) { return files_.erase(normal(path)) != 0; }
 
 bool VirtualDisk::rename(const std::string& from, const std::string& to) {
+  for (const std::string& part : renameFaults_) {
+    if (normal(to).find(part) != std::string::npos) return false;
+  }
   const auto it = files_.find(normal(from));
   if (it == files_.end()) return false;
   Node node = it->second;

@@ -36,6 +36,8 @@ class VirtualDisk : public DiskInterface {
   void failOpens(std::string pathPart, int error) {
     openFaults_.emplace_back(std::move(pathPart), error);
   }
+  // Renames onto a path that contains the text fail.
+  void failRenames(std::string pathPart) { renameFaults_.push_back(std::move(pathPart)); }
   // Called after each successful directory listing with the directory's path: a test can
   // change the disk there, say remove the directory while it is being scanned.
   void afterListing(std::function<void(const std::string& directory)> hook) {
@@ -70,6 +72,7 @@ class VirtualDisk : public DiskInterface {
   size_t readBudget_ = static_cast<size_t>(-1);
   size_t endBudget_ = static_cast<size_t>(-1);
   std::vector<std::pair<std::string, int>> openFaults_;
+  std::vector<std::string> renameFaults_;
   std::function<void(const std::string&)> afterListing_;
 };
 
