@@ -27,8 +27,11 @@ ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inherite
   std::vector<std::string> args{path};
   args.insert(args.end(), run.arguments.begin(), run.arguments.end());
 
+  // A program that ends without reading all its input must not take the test down with it.
+  ::signal(SIGPIPE, SIG_IGN);
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
