@@ -1,0 +1,113 @@
+// `postscan -C` killed with SIGKILL at random moments on a large board: afterwards every
+// index is either the old one or the complete new one, byte for byte, and a compile that is
+// left to finish still builds every index.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/fault_process.h"
+#include "tests/program_runner.h"
+#include "tests/temp_dir.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+namespace {
+
+constexpr int kAreas = 12;
+constexpr uint32_t kMessages = 300;
+constexpr int kKills = 50;
+
+std::string areaDirectory(int area) { return "AREA" + std::to_string(area); }
+std::string indexOf(int area) { return areaDirectory(area) + "/POSTSCAN.IDX"; }
+
+// Areas of 300 message numbers each, some missing; an index of other records in each.
+std::vector<std::string> buildBoard(const BoardBuilder& board) {
+  std::vector<AreaRecord> areas;
+  std::vector<std::string> oldIndexes;
+  for (int a = 0; a < kAreas; ++a) {
+    areas.push_back(makeArea(areaDirectory(a) + "\\", "Area " + std::to_string(a)));
+    for (uint32_t n = 1; n <= kMessages; ++n) {
+      if ((n + static_cast<uint32_t>(a)) % 11 == 0) continue;
+      board.writeMessage(areaDirectory(a), n, "User " + std::to_string(n % 17),
+                         static_cast<uint16_t>(n % 8));
+    }
+    std::vector<IndexRecord> old(static_cast<size_t>(a + 1) * 7, IndexRecord{"Old entry", 4});
+    oldIndexes.push_back(indexBytes(old));
+  }
+  board.writeAreaFile(areas);
+  return oldIndexes;
+}
+
+void writeIndexes(const BoardBuilder& board, const std::vector<std::string>& indexes) {
+  for (int a = 0; a < kAreas; ++a) board.writeFile(indexOf(a), indexes[static_cast<size_t>(a)]);
+}
+
+std::vector<std::string> readIndexes(const BoardBuilder& board) {
+  std::vector<std::string> indexes;
+  for (int a = 0; a < kAreas; ++a) indexes.push_back(board.readFile(indexOf(a)));
+  return indexes;
+}
+
+TEST(IndexCompileKill, EveryIndexIsOldOrCompleteAfterAKill) {
+  TempDir dir;
+  BoardBuilder board(dir.path());
+  const std::vector<std::string> oldIndexes = buildBoard(board);
+  writeIndexes(board, oldIndexes);
+
+  // The complete new indexes, and how long a compile takes here (to spread the kills over).
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult full = runProgram({"postscan", {"-C"}, dir.path(), {}, "", 120});
+  const auto compileTime = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(full.exitCode, 0);
+  ASSERT_EQ(full.output.find("Error"), std::string::npos) << full.output;
+  const std::vector<std::string> newIndexes = readIndexes(board);
+  for (int a = 0; a < kAreas; ++a) ASSERT_NE(newIndexes[a], oldIndexes[a]);
+
+  std::mt19937 random(20260426);
+  const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(compileTime) * 11 / 10;
+  std::uniform_int_distribution<long> moment(0, spread.count());
+  int cutMidway = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE(kill);
+    writeIndexes(board, oldIndexes);
+    FaultProcess compile("postscan", {"-C"}, dir.path(), {});
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    compile.kill(SIGKILL);
+    int exitCode = 0;
+    ASSERT_TRUE(compile.wait(std::chrono::seconds(30), &exitCode));
+    int renewed = 0;
+    for (int a = 0; a < kAreas; ++a) {
+      const std::string index = board.readFile(indexOf(a));
+      const bool isOld = index == oldIndexes[a], isNew = index == newIndexes[a];
+      EXPECT_TRUE(isOld || isNew) << "area " << a << ": " << index.size() << " bytes";
+      renewed += isNew ? 1 : 0;
+    }
+    if (renewed > 0 && renewed < kAreas) ++cutMidway;
+  }
+  std::printf("%d of %d kills fell between the first and the last area\n", cutMidway, kKills);
+
+  // What the kills left behind does not stand in the way of the next compile.
+  writeIndexes(board, oldIndexes);
+  const ProgramResult after = runProgram({"postscan", {"-C"}, dir.path(), {}, "", 120});
+  EXPECT_EQ(after.exitCode, 0);
+  EXPECT_EQ(after.output, full.output);
+  EXPECT_EQ(readIndexes(board), newIndexes);
+  int stray = 0;
+  for (int a = 0; a < kAreas; ++a) {
+    for (const auto& entry : std::filesystem::directory_iterator(board.path(areaDirectory(a)))) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".")) ++stray;
+    }
+  }
+  std::printf("%d temporary files left by the kills\n", stray);
+}
+
+}  // namespace
+}  // namespace korvale
