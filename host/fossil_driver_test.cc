@@ -319,9 +319,10 @@ TEST(EmulatedFossilDriverTest, LongBlockWaitsForTheLineAndIsTakenWhole) {
   ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
   std::string text;
   for (int i = 0; i < 65000; ++i) text.push_back(static_cast<char>('A' + i % 26));
+  const std::string expected = text + text;
   std::string received;
   std::thread caller([&] {
-    while (received.size() < text.size()) {
+    while (received.size() < expected.size()) {
       const std::string part = line.far.received();
       if (part.empty()) break;
       received += part;
@@ -331,9 +332,8 @@ TEST(EmulatedFossilDriverTest, LongBlockWaitsForTheLineAndIsTakenWhole) {
   EXPECT_EQ(writeBlock(driver, 0, text), text.size());
   EXPECT_EQ(writeBlock(driver, 0, text), text.size());
   call(driver, 0x08, 0);
-  text += text;
   caller.join();
-  EXPECT_EQ(received, text);
+  EXPECT_EQ(received, expected);
 }
 
 TEST(EmulatedFossilDriverTest, LineThatTakesNothingCountsAsHungUp) {
