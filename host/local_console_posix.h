@@ -1,6 +1,8 @@
 #ifndef KORVALE_HOST_LOCAL_CONSOLE_POSIX_H_
 #define KORVALE_HOST_LOCAL_CONSOLE_POSIX_H_
 
+#include <string>
+
 #include "host/key_decoder.h"
 #include "host/local_console.h"
 
