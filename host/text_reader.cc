@@ -11,6 +11,7 @@ int TextReader::peek() {
     if (ended_) return -1;
     buffer_.resize(kBlock);
     const int64_t n = file_.readAt(offset_, buffer_.data(), kBlock);
+    if (n < 0) failed_ = true;
     buffer_.resize(n > 0 ? static_cast<size_t>(n) : 0);
     position_ = 0;
     offset_ += buffer_.size();

@@ -20,6 +20,9 @@ class TextReader {
   // longer than the limit is cut and its rest is taken by the next read. False when the
   // file had nothing left.
   bool readLine(size_t limit, std::string* line);
+  // True once a read of the file failed (an I/O error, not its end); from then on readLine
+  // gives nothing more, as at the end of the file.
+  bool failed() const { return failed_; }
 
  private:
   int next();
@@ -30,6 +33,7 @@ class TextReader {
   size_t position_ = 0;
   uint64_t offset_ = 0;
   bool ended_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace korvale

@@ -45,6 +45,8 @@ bool readDoorFile(DosFiles& files, std::string_view homePath, CallerInfo* caller
     if (c == 'X') terminal->clearEnabled = true;
   }
 
+  if (reader.failed()) return false;
+
   const int port = portNumber - 1;  // not 16-bit: -32768 must not wrap to a port
   terminal->fossilPort = static_cast<int16_t>(port);
   if (port < 0) {

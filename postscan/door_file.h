@@ -25,7 +25,8 @@ struct CallerInfo {
 std::string doorFileName(std::string_view homePath);
 
 // Reads the door file KORVALE.SYS of homePath into caller and terminal. False when it cannot
-// be opened. A file of fewer than twelve lines reads its missing lines as empty.
+// be opened or a read of it fails: a caller known only in part is no caller to serve. A file
+// of fewer than twelve lines reads its missing lines as empty.
 bool readDoorFile(DosFiles& files, std::string_view homePath, CallerInfo* caller,
                   TerminalSettings* terminal);
 
