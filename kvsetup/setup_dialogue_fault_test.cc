@@ -80,5 +80,14 @@ TEST(SetupFault, AFileThatCannotBeOpenedIsNeverDeleted) {
   }
 }
 
+TEST(SetupFault, AFailedRenameLeavesNoFile) {
+  VirtualDisk disk;
+  disk.failRenames("KORVALE.PRM");
+  const SetupRun run = runSetup(disk, kAnswers);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.console.output.ends_with("Could not open KORVALE.PRM.  All setup is lost!\n\n"));
+  EXPECT_TRUE(disk.filePaths().empty());
+}
+
 }  // namespace
 }  // namespace korvale
