@@ -1,6 +1,7 @@
 // `postscan -C` killed with SIGKILL at random moments on a large board: afterwards every
 // index is either the old one or the complete new one, byte for byte, and a compile that is
-// left to finish still builds every index.
+// left to finish still builds every index. `postscan -U` killed likewise leaves the start of
+// the complete index, which the next update completes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -107,6 +108,40 @@ TEST(IndexCompileKill, EveryIndexIsOldOrCompleteAfterAKill) {
     }
   }
   std::printf("%d temporary files left by the kills\n", stray);
+}
+
+TEST(IndexUpdateKill, AnUpdateCutShortIsCompletedByTheNext) {
+  TempDir dir;
+  BoardBuilder board(dir.path());
+  buildBoard(board);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runProgram({"postscan", {"-C"}, dir.path(), {}, "", 120}).exitCode, 0);
+  const auto compileTime = std::chrono::steady_clock::now() - start;
+  const std::vector<std::string> complete = readIndexes(board);
+  // Each index as an earlier update left it: its first records only.
+  std::vector<std::string> earlier;
+  for (int a = 0; a < kAreas; ++a) earlier.push_back(complete[a].substr(0, 38 * 20));
+
+  std::mt19937 random(19540426);
+  const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(compileTime);
+  std::uniform_int_distribution<long> moment(0, spread.count());
+  for (int kill = 0; kill < kKills / 2; ++kill) {
+    SCOPED_TRACE(kill);
+    writeIndexes(board, earlier);
+    FaultProcess update("postscan", {"-U"}, dir.path(), {});
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    update.kill(SIGKILL);
+    int exitCode = 0;
+    ASSERT_TRUE(update.wait(std::chrono::seconds(30), &exitCode));
+    for (int a = 0; a < kAreas; ++a) {
+      const std::string index = board.readFile(indexOf(a));
+      EXPECT_GE(index.size(), earlier[a].size()) << "area " << a;
+      EXPECT_EQ(index, complete[a].substr(0, index.size())) << "area " << a;
+    }
+    const ProgramResult next = runProgram({"postscan", {"-U"}, dir.path(), {}, "", 120});
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(readIndexes(board), complete);
+  }
 }
 
 }  // namespace
