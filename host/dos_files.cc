@@ -10,8 +10,14 @@ namespace korvale {
 
 namespace {
 
+// Listings kept: at most this many, and beyond the newest only while they hold no more names
+// than this in all, so that memory does not grow with the size of the areas.
 constexpr size_t kListingsKept = 8;
+constexpr size_t kNamesKept = 4096;
 constexpr size_t kDirectoriesKept = 8;
+// Lookups without an exact match in one listing that search it from the start before its
+// folded names are made.
+constexpr size_t kScansBeforeFolding = 4;
 
 std::string folded(std::string_view name) {
   std::string out(name);
@@ -29,22 +35,13 @@ uint64_t prefixKey(std::string_view text) {
   return key;
 }
 
-// The positions of texts in the byte order of the texts, equal texts in the order of their
-// positions. Comparing eight bytes at once first keeps directories of thousands of names
-// cheap to order; names rarely share their first eight bytes.
-std::vector<uint32_t> byteOrder(const std::vector<std::string>& texts) {
-  std::vector<std::pair<uint64_t, uint32_t>> keys(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) {
-    keys[i] = {prefixKey(texts[i]), static_cast<uint32_t>(i)};
-  }
-  std::sort(keys.begin(), keys.end(), [&texts](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    const int order = texts[a.second].compare(texts[b.second]);
-    return order != 0 ? order < 0 : a.second < b.second;
-  });
-  std::vector<uint32_t> positions(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].second;
-  return positions;
+// Byte order of texts. Comparing the first eight bytes as one number first keeps directories
+// of thousands of names cheap to order; names rarely share their first eight bytes.
+int byteCompare(const std::string& a, const std::string& b) {
+  const uint64_t keyA = prefixKey(a);
+  const uint64_t keyB = prefixKey(b);
+  if (keyA != keyB) return keyA < keyB ? -1 : 1;
+  return a.compare(b);
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -86,12 +83,16 @@ DosFiles::Listing* DosFiles::listing(const std::string& directory) {
   }
   Listing entry;
   entry.directory = directory;
-  std::vector<std::string> names;
-  if (!disk_.listDirectory(directory.empty() ? "." : directory, &names)) return nullptr;
-  entry.names.reserve(names.size());
-  for (const uint32_t i : byteOrder(names)) entry.names.push_back(std::move(names[i]));
+  if (!disk_.listDirectory(directory.empty() ? "." : directory, &entry.names)) return nullptr;
+  std::sort(entry.names.begin(), entry.names.end(),
+            [](const std::string& a, const std::string& b) { return byteCompare(a, b) < 0; });
   listings_.push_front(std::move(entry));
-  if (listings_.size() > kListingsKept) listings_.pop_back();
+  size_t names = 0;
+  for (const Listing& l : listings_) names += l.names.size();
+  while (listings_.size() > 1 && (listings_.size() > kListingsKept || names > kNamesKept)) {
+    names -= listings_.back().names.size();
+    listings_.pop_back();
+  }
   return &listings_.front();
 }
 
@@ -114,14 +115,24 @@ std::string DosFiles::lookUp(const std::string& directory, const std::string& na
   Listing* entries = listing(directory);
   if (entries == nullptr) return name;
   if (std::binary_search(entries->names.begin(), entries->names.end(), name)) return name;
+  if (!entries->foldedMade && ++entries->caseBlindLookups <= kScansBeforeFolding) {
+    // The first in byte order that matches.
+    for (const std::string& n : entries->names) {
+      if (equalsNoCase(n, name)) return n;
+    }
+    return name;
+  }
   if (!entries->foldedMade) {
-    std::vector<std::string> folds;
-    folds.reserve(entries->names.size());
-    for (const std::string& n : entries->names) folds.push_back(folded(n));
+    auto& foldedNames = entries->foldedNames;
+    foldedNames.reserve(entries->names.size());
+    for (size_t i = 0; i < entries->names.size(); ++i) {
+      foldedNames.emplace_back(folded(entries->names[i]), i);
+    }
     // Among names equal but for case, the first in byte order comes first.
-    entries->foldedNames.reserve(folds.size());
-    for (const uint32_t i : byteOrder(folds))
-      entries->foldedNames.emplace_back(std::move(folds[i]), i);
+    std::sort(foldedNames.begin(), foldedNames.end(), [](const auto& a, const auto& b) {
+      const int order = byteCompare(a.first, b.first);
+      return order != 0 ? order < 0 : a.second < b.second;
+    });
     entries->foldedMade = true;
   }
   const std::string key = folded(name);
@@ -189,6 +200,11 @@ bool DosFiles::remove(std::string_view dosPath) {
 
 bool DosFiles::findFiles(std::string_view dosPattern, std::vector<std::string>* names) {
   names->clear();
+  return forEachFile(dosPattern, [names](const std::string& name) { names->push_back(name); });
+}
+
+bool DosFiles::forEachFile(std::string_view dosPattern,
+                           const std::function<void(const std::string& name)>& visit) {
   DosPathParts parts = splitDosPath(dosPattern, drives_);
   if (parts.names.empty()) return false;
   const std::string pattern = folded(parts.names.back());
@@ -202,7 +218,7 @@ bool DosFiles::findFiles(std::string_view dosPattern, std::vector<std::string>* 
   for (const std::string& name : entries->names) {
     if (name.size() >= prefix.size() + suffix.size() && startsWithNoCase(name, prefix) &&
         endsWithNoCase(name, suffix)) {
-      names->push_back(name);
+      visit(name);
     }
   }
   return true;

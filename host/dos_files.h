@@ -1,6 +1,7 @@
 #ifndef KORVALE_HOST_DOS_FILES_H_
 #define KORVALE_HOST_DOS_FILES_H_
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -45,6 +46,10 @@ class DosFiles {
   // searched. A listing this run made a moment ago for a lookup in the same directory serves
   // again; the programs' own creations, deletions and renames are always in it.
   bool findFiles(std::string_view dosPattern, std::vector<std::string>* names);
+  // The same search, handing each name to visit in turn instead of collecting them, so that
+  // a directory of any size costs no more memory than its listing.
+  bool forEachFile(std::string_view dosPattern,
+                   const std::function<void(const std::string& name)>& visit);
 
   // A file that is to replace dosTarget as a whole: it is written under a temporary name in
   // the same directory and renamed over the target by commit, so that readers see the old
@@ -66,10 +71,13 @@ class DosFiles {
   struct Listing {
     std::string directory;
     std::vector<std::string> names;  // byte order
-    // Folded name and index in names, by folded name; made by the first lookup that needs
-    // it, as names that match exactly never do.
+    // Folded name and index in names, by folded name. A directory usually sees one lookup
+    // that no name matches exactly (an index that is not there) or many (names of another
+    // case), so the first few such lookups search names from the start and only later ones
+    // make this.
     std::vector<std::pair<std::string, size_t>> foldedNames;
     bool foldedMade = false;
+    size_t caseBlindLookups = 0;
   };
 
   std::string naivePath(const DosPathParts& parts, size_t count) const;

@@ -173,9 +173,15 @@ TEST(DosFilesListings, NamesSharingTheirFirstEightBytesKeepByteOrder) {
   ASSERT_TRUE(files.findFiles("D\\LONG*.MSG", &names));
   EXPECT_EQ(names, (std::vector<std::string>{"LONGNAM.MSG", "LONGNAME.MSG", "LONGNAME1.MSG",
                                              "LONGNAME10.MSG", "LONGNAME2.MSG", "longname1.msg"}));
-  // Without an exact match the first case-insensitive match in byte order wins.
-  EXPECT_EQ(files.resolve("D\\LongName1.Msg"), "d/LONGNAME1.MSG");
-  EXPECT_EQ(files.resolve("D\\longname1.msg"), "d/longname1.msg");
+  // Without an exact match the first case-insensitive match in byte order wins, whether the
+  // listing is searched from the start (the first few lookups) or through its folded names.
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(files.resolve("D\\LongName1.Msg"), "d/LONGNAME1.MSG");
+    EXPECT_EQ(files.resolve("D\\longname1.msg"), "d/longname1.msg");
+    EXPECT_EQ(files.resolve("D\\LONGNAME10.msg"), "d/LONGNAME10.MSG");
+    EXPECT_EQ(files.resolve("D\\LONGNAME3.MSG"), "d/LONGNAME3.MSG");
+  }
 }
 
 TEST(DosFilesListings, DirectoryOfAnotherCaseServesEveryLaterOpen) {
@@ -192,6 +198,28 @@ TEST(DosFilesListings, DirectoryOfAnotherCaseServesEveryLaterOpen) {
   EXPECT_NE(files.open("Msgs\\postscan.idx", OpenMode::kUpdate), nullptr);
   EXPECT_NE(files.open("MSGS\\postscan.idx", OpenMode::kUpdate), nullptr);
   EXPECT_EQ(disk.listed(), (std::vector<std::string>{"", "msgs", "msgs"}));
+}
+
+TEST(DosFilesListings, LargeListingsAreNotKeptBesideANewerOne) {
+  for (const int files : {10, 3000}) {
+    SCOPED_TRACE(files);
+    VirtualDisk disk;
+    for (int i = 1; i <= files; ++i) {
+      disk.addFile("a/" + std::to_string(i) + ".msg", "x");
+      disk.addFile("b/" + std::to_string(i) + ".msg", "x");
+    }
+    DosFiles dos(disk, DriveMap());
+    std::vector<std::string> names;
+    for (const char* pattern : {"A\\*.MSG", "B\\*.MSG", "A\\*.MSG"}) {
+      ASSERT_TRUE(dos.findFiles(pattern, &names));
+      EXPECT_EQ(names.size(), static_cast<size_t>(files));
+    }
+    // Two small listings both stay; two large ones cannot, so the first is made again.
+    const std::vector<std::string> expected = files == 10
+                                                  ? std::vector<std::string>{"", "a", "b"}
+                                                  : std::vector<std::string>{"", "a", "b", "a"};
+    EXPECT_EQ(disk.listed(), expected);
+  }
 }
 
 }  // namespace

@@ -41,15 +41,14 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
   std::string pattern(msgPath);
   if (pattern.size() > 2 && pattern.back() != '\\') pattern += '\\';
   pattern += "*.msg";
-  std::vector<std::string> names;
-  if (!files.findFiles(pattern, &names)) return result;
-  result.entryCount = static_cast<uint32_t>(names.size());
-  for (const std::string& name : names) {
+  const bool searched = files.forEachFile(pattern, [&result](const std::string& name) {
+    ++result.entryCount;
     const uint32_t number = messageNumberOf(name);
-    if (number == 0) continue;
+    if (number == 0) return;
     result.highestNumber = std::max(result.highestNumber, number);
     if (isPlainMessageName(name)) result.messageNumbers.push_back(number);
-  }
+  });
+  if (!searched) return MessageDirectory();
   std::sort(result.messageNumbers.begin(), result.messageNumbers.end());
   result.messageNumbers.erase(
       std::unique(result.messageNumbers.begin(), result.messageNumbers.end()),
