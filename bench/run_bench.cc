@@ -5,11 +5,14 @@
 //
 // Usage: run_bench [--budget SECONDS] [--dir DIRECTORY] [--keep]
 //   --budget  time to spend timing each workload (default 20)
-//   --dir     where the boards are made (default a new directory under $TMPDIR or /tmp)
+//   --dir     where the boards are made: an empty or new directory (default a new one in
+//             /dev/shm when it has room, as boards of 200,000 files are slow to make and
+//             remove on a disk; otherwise under $TMPDIR or /tmp)
 //   --keep    leave the boards behind
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,8 +349,14 @@ int benchMain(int argc, char** argv) {
   }
   if (root.empty()) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korvale-bench-XXXXXX";
+    std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    struct statvfs shm;
+    if (::statvfs("/dev/shm", &shm) == 0 &&
+        static_cast<double>(shm.f_bavail) * shm.f_frsize > 2.0 * (1 << 30) &&
+        ::access("/dev/shm", W_OK) == 0) {
+      base = "/dev/shm";
+    }
+    std::string pattern = base + "/korvale-bench-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       return 1;
@@ -474,7 +483,12 @@ int benchMain(int argc, char** argv) {
       "the process, what the targets are judged on (it leaves out the time the machine gives to\n"
       "other work); wall: from fork to exit. Ratio: ours / floor, cpu. Peak: postscan's\n"
       "ru_maxrss, limit 8 MiB.\n");
-  if (!keep) fs::remove_all(root);
+  std::printf("Boards in %s.\n", root.c_str());
+  std::fflush(stdout);
+  if (!keep) {
+    std::fprintf(stderr, "removing %s\n", root.c_str());
+    fs::remove_all(root);
+  }
   return allMet ? 0 : 1;
 }
 
