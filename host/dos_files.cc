@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "common/text.h"
 
@@ -28,20 +29,47 @@ std::string folded(std::string_view name) {
 // The first eight bytes of a text as a big-endian number, the rest zero: such numbers are in
 // the order of the texts' bytes as far as those eight go.
 uint64_t prefixKey(std::string_view text) {
+  uint8_t bytes[8] = {};
+  std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), sizeof bytes));
   uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    key = key << 8 | (i < text.size() ? static_cast<uint8_t>(text[i]) : 0u);
-  }
+  for (const uint8_t byte : bytes) key = key << 8 | byte;
   return key;
 }
 
-// Byte order of texts. Comparing the first eight bytes as one number first keeps directories
-// of thousands of names cheap to order; names rarely share their first eight bytes.
-int byteCompare(const std::string& a, const std::string& b) {
-  const uint64_t keyA = prefixKey(a);
-  const uint64_t keyB = prefixKey(b);
-  if (keyA != keyB) return keyA < keyB ? -1 : 1;
-  return a.compare(b);
+// The positions of texts in the byte order of the texts, equal texts in the order of their
+// positions. The texts are ordered by their first eight bytes taken as one number, looking
+// further only where those are equal: directories of thousands of names sort quickly.
+std::vector<uint32_t> byteOrder(const std::vector<std::string>& texts) {
+  std::vector<std::pair<uint64_t, uint32_t>> keys(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    keys[i] = {prefixKey(texts[i]), static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [&texts](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int order = texts[a.second].compare(texts[b.second]);
+    return order != 0 ? order < 0 : a.second < b.second;
+  });
+  std::vector<uint32_t> positions(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].second;
+  return positions;
+}
+
+// Puts texts in byte order, moving them into place in cycles rather than into a second copy.
+void sortInByteOrder(std::vector<std::string>& texts) {
+  std::vector<uint32_t> from = byteOrder(texts);  // position i takes the text at from[i]
+  for (size_t i = 0; i < from.size(); ++i) {
+    if (from[i] == i) continue;
+    std::string first = std::move(texts[i]);
+    size_t to = i;
+    while (from[to] != i) {
+      const size_t next = from[to];
+      texts[to] = std::move(texts[next]);
+      from[to] = static_cast<uint32_t>(to);  // done
+      to = next;
+    }
+    texts[to] = std::move(first);
+    from[to] = static_cast<uint32_t>(to);
+  }
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -84,8 +112,7 @@ DosFiles::Listing* DosFiles::listing(const std::string& directory) {
   Listing entry;
   entry.directory = directory;
   if (!disk_.listDirectory(directory.empty() ? "." : directory, &entry.names)) return nullptr;
-  std::sort(entry.names.begin(), entry.names.end(),
-            [](const std::string& a, const std::string& b) { return byteCompare(a, b) < 0; });
+  sortInByteOrder(entry.names);
   listings_.push_front(std::move(entry));
   size_t names = 0;
   for (const Listing& l : listings_) names += l.names.size();
@@ -123,16 +150,15 @@ std::string DosFiles::lookUp(const std::string& directory, const std::string& na
     return name;
   }
   if (!entries->foldedMade) {
-    auto& foldedNames = entries->foldedNames;
-    foldedNames.reserve(entries->names.size());
-    for (size_t i = 0; i < entries->names.size(); ++i) {
-      foldedNames.emplace_back(folded(entries->names[i]), i);
+    // Folded names in byte order; among names equal but for case, the first in byte order
+    // of the names comes first, as the names are in that order already.
+    std::vector<std::string> folds;
+    folds.reserve(entries->names.size());
+    for (const std::string& n : entries->names) folds.push_back(folded(n));
+    entries->foldedNames.reserve(folds.size());
+    for (const uint32_t i : byteOrder(folds)) {
+      entries->foldedNames.emplace_back(std::move(folds[i]), i);
     }
-    // Among names equal but for case, the first in byte order comes first.
-    std::sort(foldedNames.begin(), foldedNames.end(), [](const auto& a, const auto& b) {
-      const int order = byteCompare(a.first, b.first);
-      return order != 0 ? order < 0 : a.second < b.second;
-    });
     entries->foldedMade = true;
   }
   const std::string key = folded(name);
