@@ -36,42 +36,6 @@ uint64_t prefixKey(std::string_view text) {
   return key;
 }
 
-// The positions of texts in the byte order of the texts, equal texts in the order of their
-// positions. The texts are ordered by their first eight bytes taken as one number, looking
-// further only where those are equal: directories of thousands of names sort quickly.
-std::vector<uint32_t> byteOrder(const std::vector<std::string>& texts) {
-  std::vector<std::pair<uint64_t, uint32_t>> keys(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) {
-    keys[i] = {prefixKey(texts[i]), static_cast<uint32_t>(i)};
-  }
-  std::sort(keys.begin(), keys.end(), [&texts](const auto& a, const auto& b) {
-    if (a.first != b.first) return a.first < b.first;
-    const int order = texts[a.second].compare(texts[b.second]);
-    return order != 0 ? order < 0 : a.second < b.second;
-  });
-  std::vector<uint32_t> positions(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) positions[i] = keys[i].second;
-  return positions;
-}
-
-// Puts texts in byte order, moving them into place in cycles rather than into a second copy.
-void sortInByteOrder(std::vector<std::string>& texts) {
-  std::vector<uint32_t> from = byteOrder(texts);  // position i takes the text at from[i]
-  for (size_t i = 0; i < from.size(); ++i) {
-    if (from[i] == i) continue;
-    std::string first = std::move(texts[i]);
-    size_t to = i;
-    while (from[to] != i) {
-      const size_t next = from[to];
-      texts[to] = std::move(texts[next]);
-      from[to] = static_cast<uint32_t>(to);  // done
-      to = next;
-    }
-    texts[to] = std::move(first);
-    from[to] = static_cast<uint32_t>(to);
-  }
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
@@ -93,6 +57,50 @@ std::string parentOf(const std::string& hostPath) {
 DosFiles::DosFiles(DiskInterface& disk, DriveMap drives)
     : disk_(disk), drives_(std::move(drives)) {}
 
+std::vector<uint32_t> DosFiles::SortedTexts::sort() {
+  std::vector<std::pair<uint64_t, uint32_t>> order(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    order[i] = {prefixKey(texts[i]), static_cast<uint32_t>(i)};
+  }
+  std::sort(order.begin(), order.end(), [this](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int bytes = texts[a.second].compare(texts[b.second]);
+    return bytes != 0 ? bytes < 0 : a.second < b.second;
+  });
+  keys.resize(order.size());
+  std::vector<uint32_t> from(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    keys[i] = order[i].first;
+    from[i] = order[i].second;
+  }
+  // The texts move into place in cycles, without a second copy of them.
+  std::vector<uint32_t> pending = from;
+  for (size_t i = 0; i < pending.size(); ++i) {
+    if (pending[i] == i) continue;
+    std::string first = std::move(texts[i]);
+    size_t to = i;
+    while (pending[to] != i) {
+      const size_t next = pending[to];
+      texts[to] = std::move(texts[next]);
+      pending[to] = static_cast<uint32_t>(to);
+      to = next;
+    }
+    texts[to] = std::move(first);
+    pending[to] = static_cast<uint32_t>(to);
+  }
+  return from;
+}
+
+size_t DosFiles::SortedTexts::find(std::string_view text) const {
+  const auto [low, high] = std::equal_range(keys.begin(), keys.end(), prefixKey(text));
+  // Texts sharing their first eight bytes are in byte order among themselves.
+  const auto first = texts.begin() + (low - keys.begin());
+  const auto last = texts.begin() + (high - keys.begin());
+  const auto it = std::lower_bound(first, last, text,
+                                   [](const std::string& t, std::string_view v) { return t < v; });
+  return it != last && *it == text ? static_cast<size_t>(it - texts.begin()) : texts.size();
+}
+
 std::string DosFiles::naivePath(const DosPathParts& parts, size_t count) const {
   // Built in place: every message the programs open passes through here.
   std::string path = parts.root;
@@ -111,13 +119,15 @@ DosFiles::Listing* DosFiles::listing(const std::string& directory) {
   }
   Listing entry;
   entry.directory = directory;
-  if (!disk_.listDirectory(directory.empty() ? "." : directory, &entry.names)) return nullptr;
-  sortInByteOrder(entry.names);
+  if (!disk_.listDirectory(directory.empty() ? "." : directory, &entry.names.texts)) {
+    return nullptr;
+  }
+  entry.names.sort();
   listings_.push_front(std::move(entry));
   size_t names = 0;
-  for (const Listing& l : listings_) names += l.names.size();
+  for (const Listing& l : listings_) names += l.names.texts.size();
   while (listings_.size() > 1 && (listings_.size() > kListingsKept || names > kNamesKept)) {
-    names -= listings_.back().names.size();
+    names -= listings_.back().names.texts.size();
     listings_.pop_back();
   }
   return &listings_.front();
@@ -141,31 +151,25 @@ std::string DosFiles::lookUp(const std::string& directory, const std::string& na
   if (name == "." || name == "..") return name;
   Listing* entries = listing(directory);
   if (entries == nullptr) return name;
-  if (std::binary_search(entries->names.begin(), entries->names.end(), name)) return name;
+  const std::vector<std::string>& names = entries->names.texts;
+  if (entries->names.find(name) < names.size()) return name;
   if (!entries->foldedMade && ++entries->caseBlindLookups <= kScansBeforeFolding) {
     // The first in byte order that matches.
-    for (const std::string& n : entries->names) {
+    for (const std::string& n : names) {
       if (equalsNoCase(n, name)) return n;
     }
     return name;
   }
   if (!entries->foldedMade) {
-    // Folded names in byte order; among names equal but for case, the first in byte order
-    // of the names comes first, as the names are in that order already.
-    std::vector<std::string> folds;
-    folds.reserve(entries->names.size());
-    for (const std::string& n : entries->names) folds.push_back(folded(n));
-    entries->foldedNames.reserve(folds.size());
-    for (const uint32_t i : byteOrder(folds)) {
-      entries->foldedNames.emplace_back(std::move(folds[i]), i);
-    }
+    // Among names equal but for case the first in byte order comes first, as the names are
+    // in that order and the sort keeps it.
+    entries->foldedNames.texts.reserve(names.size());
+    for (const std::string& n : names) entries->foldedNames.texts.push_back(folded(n));
+    entries->foldedFrom = entries->foldedNames.sort();
     entries->foldedMade = true;
   }
-  const std::string key = folded(name);
-  const auto it = std::lower_bound(entries->foldedNames.begin(), entries->foldedNames.end(), key,
-                                   [](const auto& e, const std::string& k) { return e.first < k; });
-  if (it != entries->foldedNames.end() && it->first == key) return entries->names[it->second];
-  return name;
+  const size_t at = entries->foldedNames.find(folded(name));
+  return at < names.size() ? names[entries->foldedFrom[at]] : name;
 }
 
 std::string DosFiles::resolveParts(const DosPathParts& parts, size_t count) {
@@ -241,7 +245,7 @@ bool DosFiles::forEachFile(std::string_view dosPattern,
   const std::string suffix = pattern.substr(star + 1);
   const Listing* entries = listing(resolveParts(parts, parts.names.size()));
   if (entries == nullptr) return false;
-  for (const std::string& name : entries->names) {
+  for (const std::string& name : entries->names.texts) {
     if (name.size() >= prefix.size() + suffix.size() && startsWithNoCase(name, prefix) &&
         endsWithNoCase(name, suffix)) {
       visit(name);

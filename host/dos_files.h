@@ -1,6 +1,7 @@
 #ifndef KORVALE_HOST_DOS_FILES_H_
 #define KORVALE_HOST_DOS_FILES_H_
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -68,14 +69,26 @@ class DosFiles {
   void discard(Replacement* replacement);
 
  private:
+  // Texts in byte order, each with its first eight bytes as one big-endian number, so that
+  // a search compares numbers and looks at the texts only where those are equal.
+  struct SortedTexts {
+    std::vector<std::string> texts;
+    std::vector<uint64_t> keys;
+    // Sorts texts given in any order, equal texts keeping theirs; gives for each position
+    // the position its text came from.
+    std::vector<uint32_t> sort();
+    // The position of the first text equal to text; texts.size() when there is none.
+    size_t find(std::string_view text) const;
+  };
   struct Listing {
     std::string directory;
-    std::vector<std::string> names;  // byte order
-    // Folded name and index in names, by folded name. A directory usually sees one lookup
-    // that no name matches exactly (an index that is not there) or many (names of another
-    // case), so the first few such lookups search names from the start and only later ones
-    // make this.
-    std::vector<std::pair<std::string, size_t>> foldedNames;
+    SortedTexts names;
+    // The names folded, with the position of each in names. A directory usually sees one
+    // lookup that no name matches exactly (an index that is not there) or many (names of
+    // another case), so the first few such lookups search names from the start and only
+    // later ones make these.
+    SortedTexts foldedNames;
+    std::vector<uint32_t> foldedFrom;
     bool foldedMade = false;
     size_t caseBlindLookups = 0;
   };
