@@ -168,8 +168,12 @@ struct Caller {
   }
   void note(uint32_t number, uint16_t attributeWord) {
     ++found;
-    if (numbers.empty()) out += "\r\nMessages: ";
-    numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
+    if (numbers.empty()) {
+      out += "\r\nMessages: ";
+    } else {
+      numbers += ',';
+    }
+    numbers += std::to_string(number);
     if (attributeWord & 1) numbers += 'p';
     if (numbers.size() > 60) flush();
   }
