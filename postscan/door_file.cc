@@ -36,7 +36,8 @@ bool readDoorFile(DosFiles& files, std::string_view homePath, CallerInfo* caller
   for (int i = 7; i <= 10; ++i) take(99);
   std::string groups = take(98);
   trimAndCapitalize(groups, false);
-  caller->groupList = "@" + groups.substr(0, CallerInfo::kGroupLettersMax);
+  caller->groupList.assign(1, '@');  // not = "@": GCC 12 warns wrongly there
+  caller->groupList.append(groups, 0, CallerInfo::kGroupLettersMax);
   std::string switches = take(99);
   trimAndCapitalize(switches, false);
   for (char c : switches) {

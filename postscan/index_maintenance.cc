@@ -21,14 +21,6 @@ namespace {
 // costs few writes and little memory.
 constexpr uint32_t kChunkRecords = 1724;
 
-// True when "<msgPath>N.MSG" lies in the directory that scanMessageDirectory searched, so that
-// its listing tells which message numbers can be opened at all.
-bool messageNamesInScannedDirectory(const std::string& msgPath) {
-  if (msgPath.empty()) return false;
-  if (msgPath.back() == '\\' || msgPath.back() == '/') return true;
-  return msgPath.size() == 2 && msgPath[1] == ':' && isAsciiLetter(msgPath[0]);
-}
-
 // The record of message number n from its stored header. A message that cannot be opened for
 // update (missing, read-only, a directory) or is shorter than its header gives the empty record.
 IndexRecord readIndexRecord(DosFiles& files, const std::string& msgPath, uint32_t n) {
@@ -54,7 +46,7 @@ class RecordSource {
       : files_(files),
         msgPath_(msgPath),
         present_(directory.messageNumbers),
-        onlyPresent_(messageNamesInScannedDirectory(msgPath)),
+        onlyPresent_(messageNamesInListing(msgPath)),
         next_(first),
         last_(last) {
     presentIndex_ = static_cast<size_t>(std::lower_bound(present_.begin(), present_.end(), first) -

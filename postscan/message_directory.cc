@@ -56,4 +56,10 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
   return result;
 }
 
+bool messageNamesInListing(std::string_view msgPath) {
+  if (msgPath.empty()) return false;
+  if (msgPath.back() == '\\' || msgPath.back() == '/') return true;
+  return msgPath.size() == 2 && msgPath[1] == ':' && isAsciiLetter(msgPath[0]);
+}
+
 }  // namespace korvale

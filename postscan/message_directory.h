@@ -30,6 +30,12 @@ uint32_t messageNumberOf(std::string_view name);
 // pattern when it lacks one. An unreadable directory gives no entries.
 MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath);
 
+// True when the names "<msgPath>N.MSG" lie in the directory that scanMessageDirectory lists
+// (msgPath ends in a separator, or is a bare drive), so that its messageNumbers are the only
+// ones that can open. Otherwise the names land beside the directory and every number up to
+// the highest has to be tried.
+bool messageNamesInListing(std::string_view msgPath);
+
 }  // namespace korvale
 
 #endif  // KORVALE_POSTSCAN_MESSAGE_DIRECTORY_H_

@@ -65,5 +65,17 @@ TEST(ScanMessageDirectory, ShortPathGetsNoBackslash) {
   EXPECT_EQ(scanMessageDirectory(files, "D:").highestNumber, 3u);
 }
 
+TEST(MessageNamesInListing, OnlyWhenTheNamesLandInTheListedDirectory) {
+  struct Case {
+    const char* msgPath;
+    bool inListing;
+  } cases[] = {{"MSGS\\", true}, {"msgs/", true}, {"C:", true}, {"c:", true},    {"MSGS", false},
+               {"12", false},    {"C", false},    {"", false},  {"C:\\M", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.msgPath);
+    EXPECT_EQ(messageNamesInListing(c.msgPath), c.inListing);
+  }
+}
+
 }  // namespace
 }  // namespace korvale

@@ -126,14 +126,11 @@ void Search::searchAreaIndex(File& index) {
 
 void Search::scanAreaMessages(const std::string& msgPath) {
   const MessageDirectory directory = scanMessageDirectory(c_.files, msgPath);
-  const char last = msgPath.back();
-  if (last == '\\' || last == '/' || msgPath.size() <= 2) {
-    // The names "%s%d.MSG" lie in the directory just listed: only those it holds can open.
+  if (messageNamesInListing(msgPath)) {
     for (const uint32_t number : directory.messageNumbers) {
       scanMessage(msgPath + std::to_string(number) + ".MSG", number);
     }
   } else {
-    // Without a closing separator the names land beside the directory; try each number.
     for (uint32_t number = 1; number <= directory.highestNumber; ++number) {
       scanMessage(msgPath + std::to_string(number) + ".MSG", number);
     }
@@ -162,7 +159,8 @@ void Search::noteMatch(uint32_t number, uint16_t attributeWord) {
     consoleWrite(c_.console, "Messages: ");
     numberLine_ = std::to_string(number);
   } else {
-    numberLine_ += "," + std::to_string(number);
+    numberLine_ += ',';
+    numberLine_ += std::to_string(number);
   }
   if (attributeWord & MessageHeader::kPrivate) numberLine_ += 'p';
   if (attributeWord & MessageHeader::kReceived) numberLine_ += 'r';
