@@ -28,7 +28,6 @@ enum class HostOpen {
   kRead,       // an existing file, for reading
   kReadWrite,  // an existing file, for reading and writing
   kTruncate,   // created or truncated, for reading and writing
-  kExclusive,  // created anew; fails when the name exists
 };
 
 struct HostEntry {
@@ -51,6 +50,8 @@ class DiskInterface {
   virtual bool remove(const std::string& path) = 0;
   // Renames from over to, replacing to when it exists.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
+  // A number no other running program has, for names of temporary files.
+  virtual unsigned processId() { return 0; }
 };
 
 // The real disk, through POSIX calls.
@@ -61,6 +62,7 @@ class RealDiskInterface : public DiskInterface {
   std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) override;
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
+  unsigned processId() override;
 };
 
 }  // namespace korvale

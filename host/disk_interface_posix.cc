@@ -100,9 +100,6 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
     case HostOpen::kTruncate:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
-    case HostOpen::kExclusive:
-      flags |= O_RDWR | O_CREAT | O_EXCL;
-      break;
   }
   int fd;
   do {
@@ -121,5 +118,7 @@ bool RealDiskInterface::remove(const std::string& path) { return ::unlink(path.c
 bool RealDiskInterface::rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
+
+unsigned RealDiskInterface::processId() { return static_cast<unsigned>(::getpid()); }
 
 }  // namespace korvale

@@ -260,15 +260,12 @@ DosFiles::Replacement DosFiles::createReplacement(std::string_view dosTarget) {
   if (parts.names.empty()) return replacement;
   replacement.targetPath = resolveParts(parts, parts.names.size());
   if (disk_.stat(replacement.targetPath).readOnly) return replacement;
-  // A name of our own that no other running program uses; the exclusive create makes sure.
-  const std::string base = parentOf(replacement.targetPath);
-  const std::string stem = joinHostPath(base, "." + parts.names.back() + ".new");
-  for (int attempt = 0; attempt < 100 && replacement.file == nullptr; ++attempt) {
-    replacement.tempPath = stem + std::to_string(attempt);
-    int error = 0;
-    replacement.file = disk_.open(replacement.tempPath, HostOpen::kExclusive, &error);
-    if (replacement.file == nullptr && error != EEXIST) break;
-  }
+  // Named after this process, which no other running program is: one left behind by a killed
+  // run of the same number is simply taken over, so leftovers never pile up in the way.
+  replacement.tempPath =
+      joinHostPath(parentOf(replacement.targetPath),
+                   "." + parts.names.back() + "." + std::to_string(disk_.processId()) + ".new");
+  replacement.file = disk_.open(replacement.tempPath, HostOpen::kTruncate, nullptr);
   if (replacement.file != nullptr) forget(replacement.tempPath);
   return replacement;
 }

@@ -1,6 +1,7 @@
 #include "host/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/temp_dir.h"
 #include "tests/virtual_disk.h"
@@ -142,6 +143,20 @@ TEST_F(DosFilesOnDisk, ReplacementIsAllOrNothing) {
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.find(".new") != n.npos; }),
             0);
+}
+
+TEST_F(DosFilesOnDisk, LeftoversOfKilledRunsNeverBlockAReplacement) {
+  DosFiles files(disk_, drives_);
+  // What killed runs left behind, among them one of a process with this test's number.
+  for (unsigned pid = 1; pid <= 150; ++pid) {
+    board_.writeFile("Msgs/Area1/.POSTSCAN.IDX." + std::to_string(pid) + ".new", "stale");
+  }
+  board_.writeFile("Msgs/Area1/.POSTSCAN.IDX." + std::to_string(::getpid()) + ".new", "stale");
+  DosFiles::Replacement r = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
+  ASSERT_NE(r.file, nullptr);
+  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+  ASSERT_TRUE(files.commit(&r));
+  EXPECT_EQ(board_.readFile("Msgs/Area1/POSTSCAN.IDX"), "new");
 }
 
 TEST(DosFilesListings, ResolvingManyNamesListsADirectoryOnce) {

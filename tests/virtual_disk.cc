@@ -136,8 +136,6 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
     if (mode == HostOpen::kRead || mode == HostOpen::kReadWrite) return fail(ENOENT);
     if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
     it = files_.emplace(p, Node{std::make_shared<std::string>(), false}).first;
-  } else if (mode == HostOpen::kExclusive) {
-    return fail(EEXIST);
   } else if (mode == HostOpen::kTruncate) {
     it->second.bytes->clear();
   }
