@@ -7,25 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/keyed_run.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
-
-// Runs a built program in directory with the given keys as its standard input.
-ProgramResult run(const std::string& program, const std::string& directory, std::string input,
-                  std::vector<std::string> arguments = {},
-                  std::map<std::string, std::string> environment = {}) {
-  ProgramRun job;
-  job.program = program;
-  job.arguments = std::move(arguments);
-  job.directory = directory;
-  job.environment = std::move(environment);
-  job.input = std::move(input);
-  return runProgram(job);
-}
 
 using namespace std::string_literals;
 
@@ -184,7 +172,7 @@ std::string expectedFile() {
 TEST(KvsetupDialogue, CompleteDialogueWritesTheExpectedFile) {
   TempDir dir;
   const BoardBuilder board(dir.path());
-  const ProgramResult r = run("kvsetup", dir.path(), kKeys);
+  const ProgramResult r = runWithKeys("kvsetup", dir.path(), kKeys);
   EXPECT_EQ(r.output, kOutput);
   EXPECT_EQ(r.errors, "");
   EXPECT_EQ(r.exitCode, 0);
@@ -202,7 +190,7 @@ TEST(KvsetupDialogue, EndOfInputMidDialogueWritesNothing) {
     SCOPED_TRACE(cut);
     TempDir dir;
     const BoardBuilder board(dir.path());
-    const ProgramResult r = run("kvsetup", dir.path(), kKeys.substr(0, cut));
+    const ProgramResult r = runWithKeys("kvsetup", dir.path(), kKeys.substr(0, cut));
     EXPECT_EQ(r.exitCode, 1);
     ASSERT_GE(r.output.size(), ended.size());
     const std::string shown = r.output.substr(0, r.output.size() - ended.size());
@@ -238,7 +226,7 @@ TEST(KvsetupDialogue, LineFeedAndDeleteWorkAsEnterAndBackspace) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const BoardBuilder board(dir.path());
-    const ProgramResult r = run("kvsetup", dir.path(), c.keys);
+    const ProgramResult r = runWithKeys("kvsetup", dir.path(), c.keys);
     EXPECT_EQ(r.output, kOutput);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(board.readFile("KORVALE.PRM"), expectedFile());
@@ -252,7 +240,7 @@ TEST(KvsetupDialogue, CursorKeyInALineAddsItsScanCode) {
   keys.replace(0, origin.size(), "A\x1b[AB\x1b[D\r");  // Up gives H, Left gives K
   TempDir dir;
   const BoardBuilder board(dir.path());
-  const ProgramResult r = run("kvsetup", dir.path(), keys);
+  const ProgramResult r = runWithKeys("kvsetup", dir.path(), keys);
   EXPECT_NE(r.output.find("* Origin: A\0HB\0K\n"s), std::string::npos);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(board.readFile("KORVALE.PRM").substr(0, 5), "AHBK\0"s);

@@ -7,29 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/keyed_run.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
-
-// Runs a built program in directory with the given keys as its standard input.
-ProgramResult run(const std::string& program, const std::string& directory, std::string input,
-                  std::vector<std::string> arguments = {},
-                  std::map<std::string, std::string> environment = {}) {
-  ProgramRun job;
-  job.program = program;
-  job.arguments = std::move(arguments);
-  job.directory = directory;
-  job.environment = std::move(environment);
-  job.input = std::move(input);
-  return runProgram(job);
-}
-
-// A complete dialogue that takes every default it can ("\r" is Enter).
-const std::string kKeys = "My Board\rjoe sysop\r\rn" + std::string(10, '\r') + "5" + "\r" +
-                          "\r\r\r" + "\r\r\r\r" + "nnnnn" + "n";
 
 const std::string kQuestion =
     "Startup utility for KORVALE version 2.40\n\n"
@@ -38,7 +22,7 @@ const std::string kQuestion =
 const std::string kOldFile = "an old parameter file";
 
 ProgramResult runSetup(const TempDir& dir, const std::string& input) {
-  return run("kvsetup", dir.path(), input);
+  return runWithKeys("kvsetup", dir.path(), input);
 }
 
 TEST(KvsetupExistingFile, AnythingButYKeepsTheFile) {
@@ -47,7 +31,7 @@ TEST(KvsetupExistingFile, AnythingButYKeepsTheFile) {
     TempDir dir;
     const BoardBuilder board(dir.path());
     board.writeFile("KORVALE.PRM", kOldFile);
-    const ProgramResult r = runSetup(dir, key + kKeys);
+    const ProgramResult r = runSetup(dir, key + kSetupDefaultKeys);
     EXPECT_EQ(r.output, kQuestion + "No\n");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(board.readFile("KORVALE.PRM"), kOldFile);
@@ -60,7 +44,7 @@ TEST(KvsetupExistingFile, YRebuildsTheFile) {
     TempDir dir;
     const BoardBuilder board(dir.path());
     board.writeFile("KORVALE.PRM", kOldFile);
-    const ProgramResult r = runSetup(dir, key + kKeys);
+    const ProgramResult r = runSetup(dir, key + kSetupDefaultKeys);
     EXPECT_EQ(r.output.rfind(kQuestion + "Yes\nCreating KORVALE Parameter file KORVALE.PRM\n\n", 0),
               0u);
     EXPECT_EQ(r.exitCode, 0);
@@ -74,7 +58,8 @@ TEST(KvsetupExistingFile, YDeletesTheFileAtOnce) {
   TempDir dir;
   const BoardBuilder board(dir.path());
   board.writeFile("KORVALE.PRM", kOldFile);
-  const ProgramResult r = runSetup(dir, "y" + kKeys.substr(0, 5));  // gone before the end
+  const ProgramResult r =
+      runSetup(dir, "y" + kSetupDefaultKeys.substr(0, 5));  // gone before the end
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(board.exists("KORVALE.PRM"));
 }
@@ -87,7 +72,7 @@ TEST(KvsetupExistingFile, NameInAnotherCaseIsTheSameFile) {
   EXPECT_EQ(kept.output, kQuestion + "No\n");
   EXPECT_EQ(board.readFile("korvale.prm"), kOldFile);
 
-  const ProgramResult rebuilt = runSetup(dir, "y" + kKeys);
+  const ProgramResult rebuilt = runSetup(dir, "y" + kSetupDefaultKeys);
   EXPECT_EQ(rebuilt.exitCode, 0);
   EXPECT_FALSE(board.exists("korvale.prm"));
   EXPECT_EQ(board.readFile("KORVALE.PRM").size(), 998u);
@@ -98,7 +83,7 @@ TEST(KvsetupExistingFile, ReadOnlyFileIsNotOfferedAndStaysAsItWas) {
   const BoardBuilder board(dir.path());
   board.writeFile("KORVALE.PRM", kOldFile);
   board.makeReadOnly("KORVALE.PRM");
-  const ProgramResult r = runSetup(dir, kKeys);
+  const ProgramResult r = runSetup(dir, kSetupDefaultKeys);
   EXPECT_EQ(r.output.rfind("Startup utility for KORVALE version 2.40\n\n"
                            "Creating KORVALE Parameter file KORVALE.PRM\n\n",
                            0),

@@ -6,25 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/keyed_run.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
-
-// Runs a built program in directory with the given keys as its standard input.
-ProgramResult run(const std::string& program, const std::string& directory, std::string input,
-                  std::vector<std::string> arguments = {},
-                  std::map<std::string, std::string> environment = {}) {
-  ProgramRun job;
-  job.program = program;
-  job.arguments = std::move(arguments);
-  job.directory = directory;
-  job.environment = std::move(environment);
-  job.input = std::move(input);
-  return runProgram(job);
-}
 
 const std::string kOpening =
     "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
@@ -41,11 +29,11 @@ std::string keysFor(const std::string& homePath) {
 TEST(KvsetupThenPostscan, PostscanLooksForTheDoorFileInTheTypedHomePath) {
   TempDir dir;
   const BoardBuilder board(dir.path());
-  const ProgramResult setup = run("kvsetup", dir.path(), keysFor("c:\\qor\\board"));
+  const ProgramResult setup = runWithKeys("kvsetup", dir.path(), keysFor("c:\\qor\\board"));
   ASSERT_EQ(setup.exitCode, 0) << setup.output;
   board.writeAreaFile({makeArea("MSGS\\", "General")});
 
-  const ProgramResult r = run("postscan", dir.path(), "");
+  const ProgramResult r = runWithKeys("postscan", dir.path(), "");
   EXPECT_EQ(r.output,
             kOpening + "Reading KORVALE.PRM\r\nC:\\QOR\\BOARD\\KORVALE.SYS Not found!\r\n");
   EXPECT_EQ(r.exitCode, 1);
@@ -54,12 +42,12 @@ TEST(KvsetupThenPostscan, PostscanLooksForTheDoorFileInTheTypedHomePath) {
 TEST(KvsetupThenPostscan, PostscanShowsTheTypedPointAddress) {
   TempDir dir;
   const BoardBuilder board(dir.path());
-  const ProgramResult setup = run("kvsetup", dir.path(), keysFor(".\\"));
+  const ProgramResult setup = runWithKeys("kvsetup", dir.path(), keysFor(".\\"));
   ASSERT_EQ(setup.exitCode, 0) << setup.output;
   board.writeAreaFile({makeArea("MSGS\\", "General")});
   board.writeDoorFile({"0", "", "JOE CALLER", "Joe Caller", "", "50", "", "", "", "", "AB", "QRX"});
 
-  const ProgramResult r = run("postscan", dir.path(), "");
+  const ProgramResult r = runWithKeys("postscan", dir.path(), "");
   EXPECT_NE(r.output.find("Reading .\\KORVALE.SYS\r\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Matrix Address: 2:250/1.7\r\n"), std::string::npos) << r.output;
 }
