@@ -198,7 +198,12 @@ int maintainIndexes(const RunOptions& options, const ExclusionTable& exclusions,
       continue;
     }
     AreaRecord area;
-    if (!areas.readAreaRecord(k, &area) || area.msgPath.empty()) continue;
+    if (!areas.readAreaRecord(k, &area)) {
+      // A walk that cannot see the areas must not end as if every index were kept.
+      screen.write(formatText("Error reading MSGAREA.QOR at area %d\r\n", number));
+      return 1;
+    }
+    if (area.msgPath.empty()) continue;
     if ((area.areaFlags & AreaRecord::kEchoFlag) != 0 && !options.echoFileName.empty() &&
         !echoList.admits(area.echoTag)) {
       screen.write(formatText("Skipping Area Number %d (Not found in Echo list)\r\n", number));

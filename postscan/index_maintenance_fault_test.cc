@@ -235,5 +235,18 @@ TEST(MaintenanceFault, AnAreaFileThatCannotBeReadStopsNothingElse) {
   EXPECT_EQ(disk.contents(indexPath(0)), indexBytes({{"Old", 1}, {"Index", 2}}));
 }
 
+TEST(MaintenanceFault, AnAreaFileWhoseRecordsCannotBeReadEndsTheRunAsAFailure) {
+  for (const bool compile : {true, false}) {
+    SCOPED_TRACE(compile ? "compile" : "update");
+    VirtualDisk disk;
+    addBoard(disk);
+    disk.failReadsAfter(0);
+    const MaintenanceRun run = maintain(disk, compile);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "Error reading MSGAREA.QOR at area 0\r\n");
+    EXPECT_EQ(disk.contents(indexPath(0)), indexBytes({{"Old", 1}, {"Index", 2}}));
+  }
+}
+
 }  // namespace
 }  // namespace korvale
