@@ -10,6 +10,7 @@
 
 #include "postscan/index_maintenance.h"
 #include "tests/fake_console.h"
+#include "tests/maintenance_run.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
@@ -39,24 +40,6 @@ void addBoard(VirtualDisk& disk) {
 }
 
 std::string indexPath(int area) { return std::string(kAreas[area]) + "/POSTSCAN.IDX"; }
-
-struct MaintenanceRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-MaintenanceRun maintain(VirtualDisk& disk, bool compile) {
-  RunOptions options;
-  options.compileIndexes = compile;
-  options.updateIndexes = !compile;
-  ExclusionTable exclusions;
-  DosFiles files(disk, DriveMap());
-  FakeConsole screen;
-  MaintenanceRun run;
-  run.exitCode = maintainIndexes(options, exclusions, files, screen);
-  run.output = screen.output;
-  return run;
-}
 
 // The indexes a compile makes when nothing goes wrong.
 std::vector<std::string> compiledIndexes() {

@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "tests/fake_console.h"
+#include "tests/maintenance_run.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
@@ -62,24 +63,6 @@ class LoggingDisk : public VirtualDisk {
     std::vector<size_t>* writes_;
   };
 };
-
-struct MaintenanceRun {
-  std::string output;
-  int exitCode = -1;
-};
-
-MaintenanceRun maintain(DiskInterface& disk, bool compile) {
-  RunOptions options;
-  options.compileIndexes = compile;
-  options.updateIndexes = !compile;
-  ExclusionTable exclusions;
-  DosFiles files(disk, DriveMap());
-  FakeConsole screen;
-  MaintenanceRun run;
-  run.exitCode = maintainIndexes(options, exclusions, files, screen);
-  run.output = screen.output;
-  return run;
-}
 
 // The index expected for the given records (message number -> record) up to highest.
 std::string indexOf(uint32_t highest, const std::map<uint32_t, IndexRecord>& present) {
