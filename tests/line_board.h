@@ -37,6 +37,12 @@ class LineBoard {
   BoardBuilder board_;
 };
 
+// Areas enough that the search writes more than a line holds, so the door is still writing
+// (with -D, through empty areas) when the caller acts.
+inline std::vector<AreaRecord> longSearchAreas() {
+  return std::vector<AreaRecord>(5000, makeArea("MSGS\\", "An area of the board"));
+}
+
 // What the local screen shows of a run, when it is no terminal, before the banner.
 inline const std::string kLocalOpening =
     "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"

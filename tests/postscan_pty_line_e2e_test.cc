@@ -89,10 +89,7 @@ TEST(PostscanPtyLine, MissingLineStopsTheRun) {
 }
 
 TEST(PostscanPtyLine, CallerHangingUpEndsTheRunQuietly) {
-  // More text than the line holds, so the door is still writing when the caller goes.
-  std::vector<AreaRecord> areas;
-  for (int i = 0; i < 5000; ++i) areas.push_back(makeArea("MSGS\\", "An area of the board"));
-  LineBoard board("1", "QRX", areas);
+  LineBoard board("1", "QRX", longSearchAreas());
   PtyCaller caller;
   BackgroundProgram program(
       {"postscan", {"-D"}, board.path(), {{"KORVALE_PORT0", caller.linePath()}}, "", 60});

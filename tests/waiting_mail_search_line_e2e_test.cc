@@ -28,9 +28,7 @@ TEST(WaitingMailSearchLine, TheCallerReceivesTheNumberLines) {
 }
 
 TEST(WaitingMailSearchLine, TheCallersSpaceBarAbortsALongSearch) {
-  std::vector<AreaRecord> areas;
-  for (int i = 0; i < 5000; ++i) areas.push_back(makeArea("MSGS\\", "An area of the board"));
-  LineBoard board("1", "QRX", areas);
+  LineBoard board("1", "QRX", longSearchAreas());
   PtyCaller caller;
   BackgroundProgram program(
       {"postscan", {"-D"}, board.path(), {{"KORVALE_PORT0", caller.linePath()}}, "", 60});
