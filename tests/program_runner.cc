@@ -16,6 +16,24 @@ std::string programPath(const std::string& program) {
   return std::string(KORVALE_BIN_DIR) + "/" + program;
 }
 
+std::vector<std::string> programArguments(const ProgramRun& run) {
+  std::vector<std::string> args{programPath(run.program)};
+  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
+  return args;
+}
+
+void execProgram(const ProgramRun& run, std::vector<std::string>& args,
+                 const std::vector<int>& inheritedFds) {
+  for (int fd : inheritedFds) ::fcntl(fd, F_SETFD, 0);
+  if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
+  for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
 ProgramResult runProgram(const ProgramRun& run) { return runProgram(run, {}); }
 
 ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inheritedFds) {
@@ -23,9 +41,7 @@ ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inherite
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     std::abort();
   }
-  const std::string path = programPath(run.program);
-  std::vector<std::string> args{path};
-  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<std::string> args = programArguments(run);
 
   // A program that ends without reading all its input must not take the test down with it.
   ::signal(SIGPIPE, SIG_IGN);
@@ -36,14 +52,7 @@ ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inherite
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     ::setsid();  // no controlling terminal: the program's line is what the test gives it
-    for (int fd : inheritedFds) ::fcntl(fd, F_SETFD, 0);
-    if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
-    for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
-    ::_exit(127);
+    execProgram(run, args, inheritedFds);
   }
   ::close(in[0]);
   ::close(out[1]);

@@ -31,6 +31,14 @@ ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inherite
 // The path of a built program.
 std::string programPath(const std::string& program);
 
+// The argument vector of a run: the program's path, then its arguments. Made before fork.
+std::vector<std::string> programArguments(const ProgramRun& run);
+
+// In a forked child whose standard streams are set up: keeps inheritedFds open across exec,
+// enters the run's directory and environment, and executes args. Never returns.
+[[noreturn]] void execProgram(const ProgramRun& run, std::vector<std::string>& args,
+                              const std::vector<int>& inheritedFds);
+
 }  // namespace korvale
 
 #endif  // KORVALE_TESTS_PROGRAM_RUNNER_H_

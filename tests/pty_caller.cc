@@ -101,9 +101,7 @@ BackgroundProgram::BackgroundProgram(const ProgramRun& run, const std::string& t
   if (::mkdtemp(directory) == nullptr) std::abort();
   outputPath_ = std::string(directory) + "/output";
   errorPath_ = std::string(directory) + "/errors";
-  const std::string path = programPath(run.program);
-  std::vector<std::string> args{path};
-  args.insert(args.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<std::string> args = programArguments(run);
 
   pid_ = ::fork();
   if (pid_ != 0) return;
@@ -123,14 +121,7 @@ BackgroundProgram::BackgroundProgram(const ProgramRun& run, const std::string& t
     ::dup2(out, 1);
     ::dup2(err, 2);
   }
-  for (int fd : inheritedFds) ::fcntl(fd, F_SETFD, 0);
-  if (!run.directory.empty() && ::chdir(run.directory.c_str()) != 0) ::_exit(126);
-  for (const auto& [name, value] : run.environment) ::setenv(name.c_str(), value.c_str(), 1);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ::execv(path.c_str(), argv.data());
-  ::_exit(127);
+  execProgram(run, args, inheritedFds);
 }
 
 BackgroundProgram::~BackgroundProgram() {
