@@ -1,6 +1,5 @@
 #include "host/terminal_restore.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/fatal_signals.h"
 
 namespace korvale {
 
@@ -43,29 +44,13 @@ void putBack(Remembered& t) {
   ::tcsetattr(t.fd, TCSANOW, &t.settings);
 }
 
-void onFatalSignal(int signal) {
-  const int savedErrno = errno;
-  restoreTerminals();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);  // delivered once this handler returns
-  errno = savedErrno;
-}
-
 void onExit() { restoreTerminals(); }
 
 void installHandlers() {
   if (gHandlersInstalled) return;
   gHandlersInstalled = true;
   std::atexit(onExit);
-  struct sigaction action {};
-  action.sa_handler = onFatalSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
-    struct sigaction old {};
-    ::sigaction(signal, nullptr, &old);
-    // A program that ignores or handles a signal itself keeps doing so.
-    if (old.sa_handler == SIG_DFL) ::sigaction(signal, &action, nullptr);
-  }
+  addFatalSignalCleanup(restoreTerminals);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 namespace korvale {
 
 // The settings of the terminals a program changes, put back however the program ends: by
-// restoreTerminal, at exit(), and on SIGINT, SIGTERM, SIGQUIT and (unless someone else
-// handles it) SIGHUP, after which the signal ends the program as it would have.
+// restoreTerminal, at exit(), and on every signal that ends the program (fatal_signals.h),
+// after which the signal ends the program as it would have.
 //
 // A terminal is remembered once, under the descriptor first given for it; the settings
 // kept are those it had then. Up to kMaxTerminals terminals are kept.
