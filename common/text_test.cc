@@ -28,6 +28,37 @@ TEST(FindSubstring, FirstOccurrenceFromTheLeft) {
   }
 }
 
+TEST(CaseFolding, OnlyTheAsciiLettersFold) {
+  // The ends of the alphabet and the bytes just beside them in both cases.
+  struct Case {
+    char c, upper, lower;
+    bool letter;
+  } cases[] = {
+      {'a', 'A', 'a', true},  {'z', 'Z', 'z', true},           {'A', 'A', 'a', true},
+      {'Z', 'Z', 'z', true},  {'m', 'M', 'm', true},           {'`', '`', '`', false},
+      {'{', '{', '{', false}, {'@', '@', '@', false},          {'[', '[', '[', false},
+      {'0', '0', '0', false}, {'\x81', '\x81', '\x81', false}, {'\xe1', '\xe1', '\xe1', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "byte " << static_cast<int>(static_cast<uint8_t>(c.c)));
+    EXPECT_EQ(upperAscii(c.c), c.upper);
+    EXPECT_EQ(lowerAscii(c.c), c.lower);
+    EXPECT_EQ(isAsciiLetter(c.c), c.letter);
+  }
+  struct Pair {
+    const char *a, *b;
+    bool same;
+  } pairs[] = {
+      {"az", "AZ", true}, {"Za", "zA", true}, {"`", "@", false},    {"{", "[", false},
+      {"a", "`", false},  {"z", "{", false},  {"abc", "ab", false}, {"", "", true},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(p.a) + " / " + p.b);
+    EXPECT_EQ(equalsNoCase(p.a, p.b), p.same);
+    EXPECT_EQ(equalsNoCase(p.b, p.a), p.same);
+  }
+}
+
 TEST(FindChar, FindsFirstAndNeverTheTerminator) {
   EXPECT_EQ(findChar("ABC", 'B'), 1);
   EXPECT_EQ(findChar("ABCB", 'B'), 1);

@@ -73,15 +73,29 @@ TEST(DualConsoleTest, ColourRequestsBecomeSgrAndPcAttributes) {
   }
 }
 
-TEST(DualConsoleTest, WritesCheckCarrierOnceAndSendBlocks) {
-  Fixture f("QRX");
-  consoleWrite(f.console, "Hi");
-  consoleWriteLine(f.console, "");
-  consoleWriteLine(f.console, "there");
-  EXPECT_EQ(f.driver.functions(),
-            (std::vector<uint8_t>{0x03, 0x19, 0x03, 0x19, 0x19, 0x03, 0x19, 0x19}));
-  EXPECT_EQ(f.blocks(), (std::vector<std::string>{"Hi", "", "\r\n", "there", "\r\n"}));
-  EXPECT_EQ(f.local.output, "Hi\r\nthere\r\n");
+TEST(DualConsoleTest, TextReachesTheLineAndTheScreenUntilCarrierDrops) {
+  struct Case {
+    const char* name;
+    size_t dropAfter;   // bytes the line takes before the caller hangs up
+    const char* shown;  // on the line and on the local screen alike
+  } cases[] = {
+      {"carrier throughout", SIZE_MAX, "Hi\r\nthere\r\n"},
+      {"drop after the first text", 2, "Hi"},
+      {"drop after the first line", 4, "Hi\r\n"},
+      {"no carrier", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f("QRX");
+    f.driver.carrierUntilSent = c.dropAfter;
+    consoleWrite(f.console, "Hi");
+    consoleWriteLine(f.console, "");
+    consoleWriteLine(f.console, "there");
+    EXPECT_EQ(f.driver.sent, c.shown);
+    EXPECT_EQ(f.local.output, c.shown);
+    // Each write costs at most a carrier test and two blocks.
+    EXPECT_LE(f.driver.requests.size(), size_t{3 * 3});
+  }
 }
 
 TEST(DualConsoleTest, WithoutCarrierTextGoesNowhereButColoursStillDo) {

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
 #include "postscan/index_record.h"
@@ -22,8 +21,20 @@ namespace {
 
 constexpr size_t kMaxMessages = 12;
 
+// The oracle's own case rule, kept apart from the code under test so that a fault there
+// shows: the same bytes, or the same letter of A-Z in the other case.
+bool sameName(const std::string& name, const std::string& caller) {
+  if (name.size() != caller.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char a = static_cast<unsigned char>(name[i]) | 0x20;
+    const unsigned char b = static_cast<unsigned char>(caller[i]) | 0x20;
+    if (name[i] != caller[i] && !(a == b && a >= 'a' && a <= 'z')) return false;
+  }
+  return true;
+}
+
 bool forCaller(const std::string& name, uint16_t attributeWord, bool includeReceived) {
-  return (equalsNoCase(name, "Johnny") || equalsNoCase(name, "John Smith")) &&
+  return (sameName(name, "Johnny") || sameName(name, "John Smith")) &&
          (includeReceived || (attributeWord & 0x0004) == 0);
 }
 

@@ -9,8 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
+
+#include "tests/program_runner.h"
 
 namespace korvale {
 namespace {
@@ -220,7 +223,7 @@ int endChild(Pty& pty, Ending ending) {
     ::_exit(99);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(reapWithin(pid, std::chrono::seconds(20), &status)) << "the child did not end";
   return status;
 }
 

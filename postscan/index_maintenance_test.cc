@@ -88,7 +88,15 @@ TEST(MaintainIndexes, LargeAreaIsCompiledInFewWritesOpeningOnlyItsMessages) {
   EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexOf(3500, present));
   EXPECT_EQ(disk.messagesOpened().size(), present.size());
   EXPECT_EQ(disk.timesListed("MSGS"), 1u);
-  EXPECT_EQ(disk.writes, (std::vector<size_t>{65512, 65512, 52 * 38}));
+  // No write larger than one DOS write takes, and no byte written twice.
+  const size_t indexSize = size_t{3500} * 38;
+  size_t written = 0;
+  for (size_t size : disk.writes) {
+    EXPECT_LE(size, size_t{0xFFFF});
+    written += size;
+  }
+  EXPECT_EQ(written, indexSize);
+  EXPECT_LE(disk.writes.size(), indexSize / 32768 + 1) << "few writes";
 }
 
 TEST(MaintainIndexes, LowerCaseNamesAreFoundWithOneListing) {

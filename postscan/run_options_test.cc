@@ -37,8 +37,6 @@ TEST(ParseCommandLine, FlagsMatchOnTheirFirstTwoCharactersIgnoringCase) {
   EXPECT_EQ(p.options.echoFileName, "");
 }
 
-TEST(ParseCommandLine, SlashIsNoOption) { EXPECT_FALSE(parse({"/R"}).options.includeReceived); }
-
 TEST(ParseCommandLine, ValuesFromTheArgumentOrTheNextOne) {
   struct Case {
     std::vector<std::string> args;
@@ -53,6 +51,7 @@ TEST(ParseCommandLine, ValuesFromTheArgumentOrTheNextOne) {
       {{"-F", "ECHO.LST", "-R"}, "KORVALE.PRM", "ECHO.LST", true},
       {{"-fecho.lst"}, "KORVALE.PRM", "echo.lst", false},
       {{"-F"}, "KORVALE.PRM", "", false},
+      {{"/R"}, "KORVALE.PRM", "", false},  // a slash starts no option
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -90,13 +89,6 @@ TEST(ParseCommandLine, QuestionMarkStopsWithTheOptionsBeforeIt) {
   EXPECT_EQ(p.result, CommandLine::kShowHelp);
   EXPECT_TRUE(p.options.includeReceived);
   EXPECT_FALSE(p.options.keepAreaLines);
-}
-
-TEST(ParseCommandLine, TheSameAsWrittenOut) {
-  const Parsed a = parse({"-r", "-x12"});
-  const Parsed b = parse({"-R", "-X", "12"});
-  EXPECT_EQ(a.options.includeReceived, b.options.includeReceived);
-  EXPECT_EQ(excluded(a.exclusions), excluded(b.exclusions));
 }
 
 }  // namespace

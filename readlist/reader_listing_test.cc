@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/format.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
@@ -118,6 +119,30 @@ TEST(ReaderListing, AHalfWordAtTheEndOfTheLastReadFileIsNoMarker) {
   EXPECT_EQ(board.run({"LOCAL"}), 0);
   EXPECT_EQ(board.output,
             kOpening + kHeading + userLine(0) + "User search completed, found 1 users\n");
+}
+
+TEST(ReaderListing, HiddenUsersAreNeverListed) {
+  // Only flag bit 1 hides a reader; the other bits leave him listed.
+  struct Case {
+    uint16_t flags;
+    bool listed;
+  } cases[] = {{0x0000, true},  {0x0002, false}, {0x0001, true}, {0x0004, true},
+               {0x0003, false}, {0xFFFD, true},  {0xFFFF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags);
+    Board board;
+    board.disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("", "Local", 0, '@', "LOCAL")}));
+    board.disk.addFile(
+        "USERINFO.QOR",
+        userFileBytes({makeUser("User 0", 20, "", encodeDosDate(2020, 3, 4)),
+                       makeUser("User 1", 20, "", encodeDosDate(2020, 3, 4), c.flags),
+                       makeUser("User 2", 20, "", encodeDosDate(2020, 3, 4))}));
+    board.disk.addFile("LASTREAD.QOR", lastReadBytes({3, 3, 3}));
+    EXPECT_EQ(board.run({"LOCAL"}), 0);
+    EXPECT_EQ(board.output,
+              kOpening + kHeading + userLine(0) + (c.listed ? userLine(1) : "") + userLine(2) +
+                  formatText("User search completed, found %d users\n", c.listed ? 3 : 2));
+  }
 }
 
 TEST(ReaderListing, AnEmptyTagIsATagLikeAnyOther) {

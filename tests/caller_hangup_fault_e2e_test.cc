@@ -154,7 +154,7 @@ TEST(CallerHangUp, DoorEndsByItselfWheneverTheCallerHangsUp) {
   std::vector<std::unique_ptr<Session>> whole;
   whole.push_back(std::make_unique<Session>());
   runAll(whole, board.path());
-  expectEndedWell(*whole[0]);
+  ASSERT_NO_FATAL_FAILURE(expectEndedWell(*whole[0]));
   const size_t total = whole[0]->received;
   ASSERT_GT(total, size_t{100000});
 
@@ -179,7 +179,7 @@ TEST(CallerHangUp, DoorEndsByItselfWheneverTheCallerHangsUp) {
     for (auto& s : sessions) {
       SCOPED_TRACE(testing::Message() << "hang-up after " << s->hangUpAfter << " bytes and "
                                       << s->thenWait.count() << " ms");
-      expectEndedWell(*s);
+      ASSERT_NO_FATAL_FAILURE(expectEndedWell(*s));
     }
   }
 }
@@ -191,7 +191,7 @@ TEST(CallerHangUp, DoorEndsWhenTheCallerStopsReading) {
   sessions[0]->reads = false;
   runAll(sessions, board.path());
   Session& s = *sessions[0];
-  expectEndedWell(s);
+  ASSERT_NO_FATAL_FAILURE(expectEndedWell(s));
   // Released: once what is still queued on the line is read, no one holds its other side.
   ::fcntl(s.callerMaster, F_SETFL, 0);
   char buffer[8192];

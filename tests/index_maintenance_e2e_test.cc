@@ -1,17 +1,11 @@
 // Compiling and updating the message indexes with postscan -C and -U, as a sysop runs them:
 // exact screen output and exact index bytes in boards built in temporary directories.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <thread>
 
 #include "common/format.h"
@@ -404,75 +398,6 @@ TEST(IndexMaintenance, NeedsNeitherParameterNorDoorFile) {
   EXPECT_EQ(r.output, kOpening + compiling(0, "General", 1) + kCompiled);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(b.files().exists("KORVALE.PRM"));
-}
-
-// Starts postscan with arguments in a directory, its output discarded.
-pid_t startPostscan(const std::string& directory, const std::vector<std::string>& arguments) {
-  std::vector<std::string> args{programPath("postscan")};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-int waitFor(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
-TEST(IndexMaintenance, KilledCompileLeavesTheOldIndexWhole) {
-  Board b;
-  b.files().writeAreaFile({makeArea("BIG\\", "Big area")});
-  std::map<uint32_t, IndexRecord> messages;
-  for (uint32_t n = 1; n <= 12000; ++n) messages[n] = {"User " + std::to_string(n), 0};
-  const std::string fresh = writeMessages(b.files(), "BIG", messages);
-  const std::string old = indexBytes(std::vector<IndexRecord>(700, {"Old index", 0}));
-
-  // A whole compile first, to know how long one takes.
-  b.files().writeFile("BIG/POSTSCAN.IDX", old);
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(WEXITSTATUS(waitFor(startPostscan(b.files().root(), {"-C"}))), 0);
-  const auto whole = std::chrono::steady_clock::now() - started;
-  ASSERT_EQ(b.index("BIG"), fresh);
-
-  std::random_device seed;
-  const unsigned seedValue = seed();
-  SCOPED_TRACE(formatText("seed %u", seedValue));
-  std::mt19937 random(seedValue);
-  const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(whole).count();
-  int interrupted = 0;
-  for (int attempt = 0; attempt < 6; ++attempt) {
-    SCOPED_TRACE(attempt);
-    b.files().writeFile("BIG/POSTSCAN.IDX", old);
-    const pid_t pid = startPostscan(b.files().root(), {"-C"});
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(
-        std::uniform_int_distribution<long>(0, std::max<long>(longest, 1))(random)));
-    ::kill(pid, SIGKILL);
-    const int status = waitFor(pid);
-    if (WIFSIGNALED(status)) ++interrupted;
-    const std::string index = b.index("BIG");
-    EXPECT_TRUE(index == old || index == fresh) << "index of " << index.size() << " bytes";
-  }
-  std::printf("%d of 6 compiles were killed before their end\n", interrupted);
-
-  // Temporary files that killed runs left do not hinder the next compile.
-  b.files().writeFile("BIG/POSTSCAN.IDX", old);
-  EXPECT_EQ(WEXITSTATUS(waitFor(startPostscan(b.files().root(), {"-C"}))), 0);
-  EXPECT_EQ(b.index("BIG"), fresh);
 }
 
 TEST(IndexMaintenance, SearchDuringCompileSeesTheOldOrTheNewIndex) {

@@ -98,8 +98,11 @@ TEST(PostscanPtyLine, CallerHangingUpEndsTheRunQuietly) {
   caller.hangUp();
   const ProgramResult r = program.finish();
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.output.find("Search Complete"), std::string::npos)
+  // The last area lies far beyond what the line's buffers held at the hang-up: nothing written
+  // after the drop is shown.
+  EXPECT_EQ(r.output.find("Area # 4999"), std::string::npos)
       << "without carrier the local screen shows no more text";
+  EXPECT_EQ(r.output.find("Search Complete"), std::string::npos);
   EXPECT_FALSE(board.files().exists("KVSTATS.QOR")) << "the search ended normally";
 }
 

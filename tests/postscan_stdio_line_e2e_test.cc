@@ -1,7 +1,14 @@
 // POSTSCAN with the caller on its own standard input and output (KORVALE_PORT0=stdio): the
-// local screen moves to standard error, or is silent when that is the caller's terminal.
+// local screen moves to standard error, or is silent when that is the caller's line too.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <set>
+
+#include "tests/fault_process.h"
 #include "tests/line_board.h"
 #include "tests/program_runner.h"
 #include "tests/pty_caller.h"
@@ -31,6 +38,44 @@ TEST(PostscanStdioLine, LocalScreenIsStandardErrorWhenThatIsElsewhere) {
   EXPECT_EQ(r.output, kColourOpening + kColourNothingFound);
   EXPECT_EQ(r.errors, kLocalOpening + kPlainOpening + kPlainNothingFound);
   EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(PostscanStdioLine, LocalScreenIsSilentWhenStandardErrorIsTheCallersLineToo) {
+  // A board that hands the door one socket, or one pipe, for both output streams.
+  for (const bool socket : {true, false}) {
+    SCOPED_TRACE(socket ? "socket" : "pipe");
+    LineBoard board("1");
+    int doorIn = -1, doorOut = -1, callerOut = -1, callerIn = -1;
+    if (socket) {
+      int fds[2];
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+      doorIn = doorOut = fds[0];
+      callerOut = callerIn = fds[1];
+    } else {
+      int keys[2], screen[2];
+      ASSERT_EQ(::pipe2(keys, O_CLOEXEC), 0);
+      ASSERT_EQ(::pipe2(screen, O_CLOEXEC), 0);
+      doorIn = keys[0];
+      callerOut = keys[1];  // held open: the caller is still there
+      doorOut = screen[1];
+      callerIn = screen[0];
+    }
+    int exitCode = -2;
+    {
+      FaultProcess door("postscan", {}, board.path(), {{"KORVALE_PORT0", "stdio"}}, doorIn, doorOut,
+                        doorOut);
+      EXPECT_TRUE(door.wait(std::chrono::seconds(30), &exitCode));
+    }
+    // The door has ended: what it wrote is all there.
+    std::string seen;
+    char buffer[4096];
+    ssize_t n;
+    ::fcntl(callerIn, F_SETFL, O_NONBLOCK);
+    while ((n = ::read(callerIn, buffer, sizeof buffer)) > 0) seen.append(buffer, n);
+    for (int fd : std::set<int>{doorIn, doorOut, callerOut, callerIn}) ::close(fd);
+    EXPECT_EQ(seen, kColourOpening + kColourNothingFound);
+    EXPECT_EQ(exitCode, 0);
+  }
 }
 
 TEST(PostscanStdioLine, StdioOnAnotherPortMovesTheLocalScreenFromTheStart) {

@@ -1,6 +1,9 @@
 #ifndef KORVALE_TESTS_PROGRAM_RUNNER_H_
 #define KORVALE_TESTS_PROGRAM_RUNNER_H_
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +41,10 @@ std::vector<std::string> programArguments(const ProgramRun& run);
 // enters the run's directory and environment, and executes args. Never returns.
 [[noreturn]] void execProgram(const ProgramRun& run, std::vector<std::string>& args,
                               const std::vector<int>& inheritedFds);
+
+// Waits up to `timeout` for the child `pid` to end: true, with its wait status in *status.
+// A child still running then is killed and reaped, and the answer is false.
+bool reapWithin(pid_t pid, std::chrono::milliseconds timeout, int* status);
 
 }  // namespace korvale
 

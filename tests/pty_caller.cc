@@ -135,24 +135,10 @@ BackgroundProgram::~BackgroundProgram() {
 ProgramResult BackgroundProgram::finish() {
   ProgramResult result;
   if (pid_ <= 0) return result;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds_);
   int status = 0;
-  bool ended = false;
-  while (!ended) {
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      ended = true;
-    } else if (Clock::now() >= deadline) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-      status = -1;
-      ended = true;
-    } else {
-      ::usleep(10000);
-    }
-  }
+  const bool ended = reapWithin(pid_, std::chrono::seconds(timeoutSeconds_), &status);
   pid_ = -1;
-  result.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitCode = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.output = readFile(outputPath_);
   result.errors = readFile(errorPath_);
   return result;

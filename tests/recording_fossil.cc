@@ -20,6 +20,7 @@ Registers RecordingFossil::interrupt14(const Registers& in) {
         present = carrier.front();
         carrier.pop_front();
       }
+      if (sent.size() >= carrierUntilSent) present = false;
       out.ax = present ? 0x6088 : 0x6008;
       break;
     }

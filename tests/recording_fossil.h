@@ -22,10 +22,11 @@ class RecordingFossil : public FossilInterrupt {
   uint16_t initAnswer = kFossilSignature;  // AX of 04h
   std::deque<bool> carrier;                // successive 03h answers; then carrierAfter
   bool carrierAfter = true;
-  std::deque<uint8_t> input;     // bytes waiting to be received (0Ch, 02h, 18h)
-  std::deque<uint16_t> pending;  // successive 1Bh: bytes waiting to be sent; then 0
-  uint16_t outputSize = 4096;    // 1Bh, offset 12
-  size_t takeAtMost = SIZE_MAX;  // 19h takes no more of a block than this
+  size_t carrierUntilSent = SIZE_MAX;  // carrier drops once 19h has taken this many bytes
+  std::deque<uint8_t> input;           // bytes waiting to be received (0Ch, 02h, 18h)
+  std::deque<uint16_t> pending;        // successive 1Bh: bytes waiting to be sent; then 0
+  uint16_t outputSize = 4096;          // 1Bh, offset 12
+  size_t takeAtMost = SIZE_MAX;        // 19h takes no more of a block than this
 
   // What happened.
   std::vector<Request> requests;
