@@ -40,7 +40,11 @@ bool TextReader::readLine(size_t limit, std::string* line) {
     const int c = next();
     if (c < 0) break;
     line->push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    if (c == '\n') return true;
+  }
+  if (line->size() == limit) {
+    for (int c = next(); c >= 0 && c != '\n'; c = next()) {
+    }
   }
   return !line->empty();
 }

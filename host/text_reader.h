@@ -15,10 +15,10 @@ class TextReader {
  public:
   explicit TextReader(File& file) : file_(file) {}
 
-  // One bounded line read, like fgets with room for limit characters: takes characters up
-  // to and including the next line end, or limit characters, whichever comes first. A line
-  // longer than the limit is cut and its rest is taken by the next read. False when the
-  // file had nothing left.
+  // Reads the next line and gives at most limit of its characters, the line end included
+  // and counted as one: a longer line is cut and the rest of it, up to and including its
+  // line end, is dropped, so that a long line never shifts the lines after it. False when
+  // the file had nothing left.
   bool readLine(size_t limit, std::string* line);
   // True once a read of the file failed (an I/O error, not its end); from then on readLine
   // gives nothing more, as at the end of the file.

@@ -28,12 +28,14 @@ TEST(TextReader, LineEndsAndLimits) {
   } cases[] = {
       {"a\r\nb\nc", 10, {"a\n", "b\n", "c"}},
       {"abc\r\r\n", 10, {"abc\r\n"}},  // CR LF reads as LF, a lone CR stays
-      {"abcdef\r\n", 3, {"abc", "def", "\n"}},
+      {"abcdef\r\nnext\n", 3, {"abc", "nex"}},  // the rest of a longer line is dropped
       {"abc\r\n", 4, {"abc\n"}},  // the line end counts as one character
-      {"abc\r\n", 3, {"abc", "\n"}},
+      {"abc\r\nnext\n", 3, {"abc", "nex"}},
+      {"abcdef\r\r\nnext\n", 3, {"abc", "nex"}},  // a lone CR is no line end
+      {"abcdef", 3, {"abc"}},
       {"", 5, {}},
       {"\r\n\r\n", 5, {"\n", "\n"}},
-      {std::string(5000, 'x') + "\n", 4096, {std::string(4096, 'x'), std::string(904, 'x') + "\n"}},
+      {std::string(5000, 'x') + "\nnext\n", 4096, {std::string(4096, 'x'), "next\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes.substr(0, 20)));

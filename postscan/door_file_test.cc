@@ -112,13 +112,37 @@ TEST(ReadDoorFile, GroupLine) {
   }
 }
 
-TEST(ReadDoorFile, AnOverlongNameShiftsTheLinesAfterIt) {
-  auto l = standard();
-  l[2] = std::string(35, 'a');
-  const Door door = readDoor(lines(l));
-  EXPECT_EQ(door.caller.name1, "A" + std::string(34, 'a'));
-  EXPECT_EQ(door.caller.name2, "");         // the line end alone
-  EXPECT_EQ(door.caller.securityLevel, 0);  // line 6 is now "x"
+TEST(ReadDoorFile, ALineLongerThanItsBoundKeepsWhatTheBoundHolds) {
+  // Each line's bound counts its line end: 49, 49, 35, 35, 99, 99, 99 x 4, 98, 99.
+  struct Case {
+    const char* name;
+    size_t line;
+    std::string text;
+  } cases[] = {
+      {"a name of 35 characters", 2, std::string(35, 'a')},
+      {"a name of 36 characters", 2, std::string(35, 'a') + "z"},
+      {"a second name of 36 characters", 3, "johnny" + std::string(29, ' ') + "zz"},
+      {"a port line of 50 characters", 0, "2" + std::string(47, ' ') + "99"},
+      {"an unused line of 60 characters", 1, std::string(60, '9')},
+      {"a level line of 100 characters", 5, "100" + std::string(95, ' ') + "55"},
+      {"a group line of 99 characters", 10, "ABC" + std::string(95, ' ') + "D"},
+      {"a terminal line of 120 characters", 11, "QRX" + std::string(117, '-')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto l = standard();
+    l[c.line] = c.text;
+    const Door door = readDoor(lines(l));
+    ASSERT_TRUE(door.read);
+    EXPECT_EQ(door.caller.name1, c.line == 2 ? "A" + std::string(34, 'a') : "John Smith");
+    EXPECT_EQ(door.caller.name2, "Johnny");
+    EXPECT_EQ(door.caller.securityLevel, 100);
+    EXPECT_EQ(door.caller.groupList, "@ABC");
+    EXPECT_EQ(door.terminal.fossilPort, 1);
+    EXPECT_TRUE(door.terminal.ansiEnabled);
+    EXPECT_TRUE(door.terminal.colourEnabled);
+    EXPECT_TRUE(door.terminal.clearEnabled);
+  }
 }
 
 TEST(ReadDoorFile, MissingLinesReadAsEmpty) {
