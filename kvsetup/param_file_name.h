@@ -11,9 +11,9 @@ namespace korvale {
 constexpr size_t kMaxParamFileName = 79;
 
 // The name of the parameter file that setup writes: the first argument ("KORVALE" when there
-// is none; the others are ignored) cut at its first ".", wherever that is (a dot in a
-// directory part included), with ".PRM" appended. The caller checks the result against
-// kMaxParamFileName.
+// is none; the others are ignored) cut at the first "." of its last part (after the last "\"
+// or "/"), with ".PRM" appended; a dot in a directory part stays. The caller checks the
+// result against kMaxParamFileName.
 std::string paramFileName(const std::vector<std::string>& arguments);
 
 }  // namespace korvale

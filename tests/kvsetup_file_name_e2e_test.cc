@@ -19,7 +19,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-TEST(KvsetupFileName, ArgumentIsCutAtItsFirstDot) {
+TEST(KvsetupFileName, ArgumentIsCutAtTheFirstDotOfItsLastPart) {
   const struct {
     std::vector<std::string> arguments;
     const char* dosName;  // as the messages show it
@@ -28,7 +28,10 @@ TEST(KvsetupFileName, ArgumentIsCutAtItsFirstDot) {
       {{}, "KORVALE.PRM", "KORVALE.PRM"},
       {{"SETUP.CFG"}, "SETUP.PRM", "SETUP.PRM"},
       {{"SETUP.CFG", "OTHER"}, "SETUP.PRM", "SETUP.PRM"},
-      {{"SUB.DIR\\BOARD.CFG"}, "SUB.PRM", "SUB.PRM"},  // a dot in a directory part cuts too
+      {{"SUB.DIR\\BOARD.CFG"}, "SUB.DIR\\BOARD.PRM", "SUB.DIR/BOARD.PRM"},
+      {{"board.v2/KORVALE"}, "board.v2/KORVALE.PRM", "board.v2/KORVALE.PRM"},
+      {{"cfg.v2/ALT.CFG"}, "cfg.v2/ALT.PRM", "cfg.v2/ALT.PRM"},
+      {{"./KORVALE"}, "./KORVALE.PRM", "KORVALE.PRM"},
       {{"BOARDS\\MAIN"}, "BOARDS\\MAIN.PRM", "BOARDS/MAIN.PRM"},
       {{"C:\\BOARDS\\MAIN"}, "C:\\BOARDS\\MAIN.PRM", "BOARDS/MAIN.PRM"},
   };
@@ -38,6 +41,8 @@ TEST(KvsetupFileName, ArgumentIsCutAtItsFirstDot) {
     const BoardBuilder board(dir.path());
     board.makeDirectory("BOARDS");
     board.makeDirectory("SUB.DIR");
+    board.makeDirectory("board.v2");
+    board.makeDirectory("cfg.v2");
     const ProgramResult r = runWithKeys("kvsetup", dir.path(), kSetupDefaultKeys, c.arguments,
                                         {{"KORVALE_DRIVE_C", dir.path()}});
     EXPECT_EQ(r.exitCode, 0);
@@ -45,6 +50,25 @@ TEST(KvsetupFileName, ArgumentIsCutAtItsFirstDot) {
               std::string::npos);
     EXPECT_TRUE(endsWith(r.output, std::string(c.dosName) + " file created!\n\n")) << r.output;
     EXPECT_EQ(board.readFile(c.hostFile).size(), 998u);
+    EXPECT_FALSE(board.exists("board.PRM"));
+    EXPECT_FALSE(board.exists("cfg.PRM"));
+    EXPECT_FALSE(board.exists(".PRM"));
+  }
+}
+
+TEST(KvsetupFileName, TheExistingFileQuestionLooksAtTheNameWritten) {
+  for (const char* argument : {"board.v2/KORVALE", "./KORVALE"}) {
+    SCOPED_TRACE(argument);
+    TempDir dir;
+    const BoardBuilder board(dir.path());
+    board.makeDirectory("board.v2");
+    board.writeFile("board.v2/KORVALE.PRM", "an old parameter file");
+    board.writeFile("KORVALE.PRM", "an old parameter file");
+    const ProgramResult r = runWithKeys("kvsetup", dir.path(), "n", {argument});
+    EXPECT_EQ(r.output, "Startup utility for KORVALE version 2.40\n\n" + std::string(argument) +
+                            ".PRM already exists,  would you like to delete and rebuild it? "
+                            "(y/N) No\n");
+    EXPECT_EQ(r.exitCode, 0);
   }
 }
 
