@@ -30,6 +30,10 @@ enum class HostOpen {
   kTruncate,   // created or truncated, for reading and writing
 };
 
+// How a directory listing ended. A directory that does not exist is a normal outcome; any
+// other failure leaves the directory's contents unknown.
+enum class ListStatus { kListed, kNotFound, kFailed };
+
 struct HostEntry {
   bool exists = false;
   bool directory = false;
@@ -41,9 +45,10 @@ struct HostEntry {
 class DiskInterface {
  public:
   virtual ~DiskInterface() = default;
-  // The names in a directory, "." and ".." left out, in no particular order; false when the
-  // directory cannot be read.
-  virtual bool listDirectory(const std::string& path, std::vector<std::string>* names) = 0;
+  // The names in a directory, "." and ".." left out, in no particular order. kNotFound when
+  // the path or a part of it does not exist or is no directory, kFailed when the directory
+  // cannot be read whole.
+  virtual ListStatus listDirectory(const std::string& path, std::vector<std::string>* names) = 0;
   virtual HostEntry stat(const std::string& path) = 0;
   // Opens a file; null on failure, with errno's value in *error.
   virtual std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) = 0;
@@ -57,7 +62,7 @@ class DiskInterface {
 // The real disk, through POSIX calls.
 class RealDiskInterface : public DiskInterface {
  public:
-  bool listDirectory(const std::string& path, std::vector<std::string>* names) override;
+  ListStatus listDirectory(const std::string& path, std::vector<std::string>* names) override;
   HostEntry stat(const std::string& path) override;
   std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) override;
   bool remove(const std::string& path) override;

@@ -66,16 +66,24 @@ class PosixFile : public File {
 
 }  // namespace
 
-bool RealDiskInterface::listDirectory(const std::string& path, std::vector<std::string>* names) {
+ListStatus RealDiskInterface::listDirectory(const std::string& path,
+                                            std::vector<std::string>* names) {
   DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr) {
+    return errno == ENOENT || errno == ENOTDIR ? ListStatus::kNotFound : ListStatus::kFailed;
+  }
   names->clear();
-  while (const dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names->emplace_back(entry->d_name);
   }
+  // A listing cut short by an error must not pass for the whole directory.
+  const bool whole = errno == 0;
   ::closedir(dir);
-  return true;
+  return whole ? ListStatus::kListed : ListStatus::kFailed;
 }
 
 HostEntry RealDiskInterface::stat(const std::string& path) {

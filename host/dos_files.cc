@@ -111,7 +111,8 @@ std::string DosFiles::naivePath(const DosPathParts& parts, size_t count) const {
   return path;
 }
 
-DosFiles::Listing* DosFiles::listing(const std::string& directory) {
+DosFiles::Listing* DosFiles::listing(const std::string& directory, ListStatus* status) {
+  *status = ListStatus::kListed;
   for (auto it = listings_.begin(); it != listings_.end(); ++it) {
     if (it->directory != directory) continue;
     listings_.splice(listings_.begin(), listings_, it);
@@ -119,9 +120,8 @@ DosFiles::Listing* DosFiles::listing(const std::string& directory) {
   }
   Listing entry;
   entry.directory = directory;
-  if (!disk_.listDirectory(directory.empty() ? "." : directory, &entry.names.texts)) {
-    return nullptr;
-  }
+  *status = disk_.listDirectory(directory.empty() ? "." : directory, &entry.names.texts);
+  if (*status != ListStatus::kListed) return nullptr;
   entry.names.sort();
   listings_.push_front(std::move(entry));
   size_t names = 0;
@@ -149,7 +149,8 @@ void DosFiles::forget(const std::string& hostPath) {
 
 std::string DosFiles::lookUp(const std::string& directory, const std::string& name) {
   if (name == "." || name == "..") return name;
-  Listing* entries = listing(directory);
+  ListStatus status;
+  Listing* entries = listing(directory, &status);
   if (entries == nullptr) return name;
   const std::vector<std::string>& names = entries->names.texts;
   if (entries->names.find(name) < names.size()) return name;
@@ -230,28 +231,30 @@ bool DosFiles::remove(std::string_view dosPath) {
 
 bool DosFiles::findFiles(std::string_view dosPattern, std::vector<std::string>* names) {
   names->clear();
-  return forEachFile(dosPattern, [names](const std::string& name) { names->push_back(name); });
+  return forEachFile(dosPattern, [names](const std::string& name) { names->push_back(name); }) ==
+         ListStatus::kListed;
 }
 
-bool DosFiles::forEachFile(std::string_view dosPattern,
-                           const std::function<void(const std::string& name)>& visit) {
+ListStatus DosFiles::forEachFile(std::string_view dosPattern,
+                                 const std::function<void(const std::string& name)>& visit) {
   DosPathParts parts = splitDosPath(dosPattern, drives_);
-  if (parts.names.empty()) return false;
+  if (parts.names.empty()) return ListStatus::kNotFound;
   const std::string pattern = folded(parts.names.back());
   parts.names.pop_back();
   const size_t star = pattern.find('*');
-  if (star == std::string::npos) return false;
+  if (star == std::string::npos) return ListStatus::kNotFound;
   const std::string prefix = pattern.substr(0, star);
   const std::string suffix = pattern.substr(star + 1);
-  const Listing* entries = listing(resolveParts(parts, parts.names.size()));
-  if (entries == nullptr) return false;
+  ListStatus status;
+  const Listing* entries = listing(resolveParts(parts, parts.names.size()), &status);
+  if (entries == nullptr) return status;
   for (const std::string& name : entries->names.texts) {
     if (name.size() >= prefix.size() + suffix.size() && startsWithNoCase(name, prefix) &&
         endsWithNoCase(name, suffix)) {
       visit(name);
     }
   }
-  return true;
+  return ListStatus::kListed;
 }
 
 DosFiles::Replacement DosFiles::createReplacement(std::string_view dosTarget) {

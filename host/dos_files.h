@@ -48,9 +48,10 @@ class DosFiles {
   // again; the programs' own creations, deletions and renames are always in it.
   bool findFiles(std::string_view dosPattern, std::vector<std::string>* names);
   // The same search, handing each name to visit in turn instead of collecting them, so that
-  // a directory of any size costs no more memory than its listing.
-  bool forEachFile(std::string_view dosPattern,
-                   const std::function<void(const std::string& name)>& visit);
+  // a directory of any size costs no more memory than its listing. kNotFound when there is
+  // no such directory (or the pattern is none), kFailed when it cannot be listed.
+  ListStatus forEachFile(std::string_view dosPattern,
+                         const std::function<void(const std::string& name)>& visit);
 
   // A file that is to replace dosTarget as a whole: it is written under a temporary name in
   // the same directory and renamed over the target by commit, so that readers see the old
@@ -96,7 +97,8 @@ class DosFiles {
   std::string naivePath(const DosPathParts& parts, size_t count) const;
   std::string resolveParts(const DosPathParts& parts, size_t count);
   std::string lookUp(const std::string& directory, const std::string& name);
-  Listing* listing(const std::string& directory);
+  // The directory's listing; null when it cannot be listed, with the reason in *status.
+  Listing* listing(const std::string& directory, ListStatus* status);
   const std::string* knownDirectory(const std::string& naiveDirectory);
   void forget(const std::string& hostPath);
 

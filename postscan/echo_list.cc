@@ -11,12 +11,11 @@ EchoList EchoList::read(DosFiles& files, std::string_view fileName) {
   if (file == nullptr) return list;
   TextReader reader(*file);
   std::string line;
-  // The table has room for kMaxEntries; the rest of the file is not looked at.
-  while (list.entries_.size() < kMaxEntries && reader.readLine(kLineLimit, &line)) {
-    // Cut first: a line end beyond the kept characters is gone with the cut.
-    if (line.size() > kMaxTagLength) line.resize(kMaxTagLength);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    list.entries_.push_back(line);
+  // Room for the longest tag, its line end and one character more: a longer line cut to
+  // that is still longer than any tag.
+  while (reader.readLine(kMaxTagLength + 2, &line)) {
+    if (line.back() == '\n') line.pop_back();
+    if (line.size() <= kMaxTagLength) list.entries_.push_back(line);
   }
   return list;
 }

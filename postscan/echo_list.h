@@ -14,23 +14,21 @@ namespace korvale {
 // maintenance may touch while the filter applies.
 class EchoList {
  public:
-  static constexpr size_t kMaxEntries = 16;
-  static constexpr size_t kMaxTagLength = 15;
-  // Characters taken by one read of the file, the line end included.
-  static constexpr size_t kLineLimit = 79;
+  // The longest echo tag: a full 26-byte slot of the area record, without a NUL.
+  static constexpr size_t kMaxTagLength = 26;
 
   // An empty list, which admits no echo area.
   EchoList() = default;
 
-  // Reads the list from a text file, one entry per read of at most kLineLimit characters
-  // (a longer line gives several entries): the text without its line end, cut to
-  // kMaxTagLength characters, blanks kept. Entries past kMaxEntries are ignored. A file
-  // that cannot be opened gives an empty list.
+  // Reads the list from a text file: every line is an entry, the whole line without its
+  // line end, blanks kept. A file that cannot be opened gives an empty list.
   static EchoList read(DosFiles& files, std::string_view fileName);
 
   // True when an entry equals the tag as a whole, ignoring letter case.
   bool admits(std::string_view echoTag) const;
 
+  // The entries that a tag can equal, in list order: a line longer than any tag matches
+  // nothing and is not kept, so that memory does not grow with the length of the lines.
   const std::vector<std::string>& entries() const { return entries_; }
 
  private:

@@ -7,7 +7,7 @@
 namespace korvale {
 namespace {
 
-TEST(EchoList, ReadsOneEntryPerBoundedRead) {
+TEST(EchoList, EveryLineIsAnEntry) {
   struct Case {
     const char* name;
     std::string text;
@@ -16,16 +16,12 @@ TEST(EchoList, ReadsOneEntryPerBoundedRead) {
       {"CR LF and lone LF line ends", "FIDONEWS\r\nNET_DEV\nLAST", {"FIDONEWS", "NET_DEV", "LAST"}},
       {"blanks are kept", " ECHO \r\n", {" ECHO "}},
       {"empty lines give empty entries", "\r\nA\r\n\r\n", {"", "A", ""}},
-      {"cut to 15 characters", "ABCDEFGHIJKLMNOPQRS\r\n", {"ABCDEFGHIJKLMNO"}},
-      {"14 characters and the line end", "ABCDEFGHIJKLMN\n", {"ABCDEFGHIJKLMN"}},
-      {"15 characters and the line end", "ABCDEFGHIJKLMNO\n", {"ABCDEFGHIJKLMNO"}},
+      {"a tag of 17 characters", "FIDO.SOFTWARE.DEV\r\n", {"FIDO.SOFTWARE.DEV"}},
+      {"a tag of 26 characters", std::string(26, 'T') + "\n", {std::string(26, 'T')}},
       {"a lone CR stays in the entry", "AB\rCD\n", {"AB\rCD"}},
-      {"a line of 79 characters and more continues as an entry of its own",
-       std::string(79, 'X') + "TAIL\r\nNEXT\r\n",
-       {std::string(15, 'X'), "TAIL", "NEXT"}},
-      {"a line of 78 characters is one read",
-       std::string(78, 'Y') + "\nNEXT\n",
-       {std::string(15, 'Y'), "NEXT"}},
+      {"a line longer than any tag is no prefix and no further entry",
+       std::string(27, 'X') + "\r\n" + std::string(79, 'Y') + "TAIL\r\nNEXT\r\n",
+       {"NEXT"}},
       {"empty file", "", {}},
   };
   for (const Case& c : cases) {
@@ -37,20 +33,19 @@ TEST(EchoList, ReadsOneEntryPerBoundedRead) {
   }
 }
 
-TEST(EchoList, LinesPastTheSixteenthAreIgnored) {
+TEST(EchoList, AllFortyLinesAreEntries) {
   std::string text;
-  std::vector<std::string> expected;
-  for (int i = 1; i <= 40; ++i) {
-    text += "TAG" + std::to_string(i) + "\r\n";
-    if (i <= 16) expected.push_back("TAG" + std::to_string(i));
-  }
+  for (int i = 1; i <= 40; ++i) text += "TAG" + std::to_string(i) + "\r\n";
   VirtualDisk disk;
   disk.addFile("ECHOES.LST", text);
   DosFiles files(disk, DriveMap());
   const EchoList list = EchoList::read(files, "ECHOES.LST");
-  EXPECT_EQ(list.entries(), expected);
-  EXPECT_TRUE(list.admits("tag16"));
-  EXPECT_FALSE(list.admits("TAG17"));
+  EXPECT_EQ(list.entries().size(), 40u);
+  for (const char* tag : {"tag1", "TAG16", "TAG17", "tag40"}) {
+    SCOPED_TRACE(tag);
+    EXPECT_TRUE(list.admits(tag));
+  }
+  EXPECT_FALSE(list.admits("TAG41"));
 }
 
 TEST(EchoList, MissingFileAdmitsNothing) {
@@ -64,7 +59,8 @@ TEST(EchoList, MissingFileAdmitsNothing) {
 
 TEST(EchoList, AdmitsWholeTagsIgnoringCase) {
   VirtualDisk disk;
-  disk.addFile("ECHOES.LST", "FidoNews\r\nNET_DEV \r\nABCDEFGHIJKLMNOP\r\n\r\n");
+  disk.addFile("ECHOES.LST",
+               "FidoNews\r\nNET_DEV \r\nFido.Software.Dev\r\nFIDO.SOFTWARE.DEVELOPMENT.XX\r\n\r\n");
   DosFiles files(disk, DriveMap());
   const EchoList list = EchoList::read(files, "ECHOES.LST");
   struct Case {
@@ -73,8 +69,9 @@ TEST(EchoList, AdmitsWholeTagsIgnoringCase) {
   } cases[] = {
       {"FIDONEWS", true},          {"fidonews", true}, {"FIDONEW", false},
       {"FIDONEWS2", false},        {"NET_DEV", false}, {"NET_DEV ", true},
-      {"ABCDEFGHIJKLMNOP", false},              // longer than an entry can be
-      {"ABCDEFGHIJKLMNO", true},   {"", true},  // the empty line
+      {"FIDO.SOFTWARE.DEV", true}, {"FIDO.SOFTWARE", false},
+      {"FIDO.SOFTWARE.DEVELOPMENT.", false},  // a prefix of a line longer than any tag
+      {"", true},                              // the empty line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

@@ -21,11 +21,13 @@ namespace {
 // costs few writes and little memory.
 constexpr uint32_t kChunkRecords = 1724;
 
-// The record of message number n from its stored header. A message that cannot be opened for
-// update (missing, read-only, a directory) or is shorter than its header gives the empty record.
+// The record of message number n from its stored header. A message that cannot be opened
+// (missing, a directory) or is shorter than its header gives the empty record. It is opened
+// for reading only, as the direct scan does, so that the index tells what the scan would
+// also where the run may read a message but not write it.
 IndexRecord readIndexRecord(DosFiles& files, const std::string& msgPath, uint32_t n) {
   IndexRecord record;
-  auto message = files.open(formatText("%s%u.MSG", msgPath.c_str(), n), OpenMode::kUpdate);
+  auto message = files.open(formatText("%s%u.MSG", msgPath.c_str(), n), OpenMode::kRead);
   if (message == nullptr) return record;
   std::array<uint8_t, MessageHeader::kSize> bytes;
   if (message->readAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {
@@ -211,6 +213,11 @@ int maintainIndexes(const RunOptions& options, const ExclusionTable& exclusions,
     }
     const MessageDirectory directory = scanMessageDirectory(files, area.msgPath);
     AreaJob job{files, screen, number, area, area.msgPath + "POSTSCAN.IDX", directory};
+    if (directory.unreadable) {
+      // Its messages are unknown: the index stays as it is, it may well be right.
+      job.printLine("Error reading directory of area %4d (%s)\r\n");
+      continue;
+    }
     if (directory.entryCount == 0) {
       job.printLine("No Messages in area %4d (%s)\r\n");
       files.remove(job.indexName);

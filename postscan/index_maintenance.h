@@ -15,7 +15,8 @@ namespace korvale {
 // is complete, so a failed or interrupted compile leaves the old index as it was. An update
 // writes only the records after those the index holds, each whole at its position. Record n
 // stands for message number n at offset (n - 1) * 38 for every message number, and an index
-// holds as many records as its length has whole 38-byte records.
+// holds as many records as its length has whole 38-byte records. An area whose directory
+// cannot be listed keeps its index as it is and gets an error line.
 //
 // Returns the exit code: 0 when done, 1 when MSGAREA.QOR cannot be opened for update.
 int maintainIndexes(const RunOptions& options, const ExclusionTable& exclusions, DosFiles& files,

@@ -156,7 +156,7 @@ TEST(MaintainIndexes, FailedWriteKeepsTheOldIndexOnCompile) {
             "All indexes compiled\r\n");
   EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), old);
   std::vector<std::string> names;
-  ASSERT_TRUE(disk.listDirectory("MSGS", &names));
+  ASSERT_EQ(disk.listDirectory("MSGS", &names), ListStatus::kListed);
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.find("IDX") != n.npos; }),
             1);
@@ -180,8 +180,10 @@ TEST(MaintainIndexes, HeadersMakeRecords) {
     const char* name;
     std::string message;
     IndexRecord record;
+    bool readOnly = false;
   } cases[] = {
       {"a whole header", messageBytes("John Smith", 0x0005), {"John Smith", 0x0005}},
+      {"a read-only message", messageBytes("John Smith", 0x0001), {"John Smith", 1}, true},
       {"only the header", messageBytes("John Smith", 0x0001).substr(0, 190), {"John Smith", 1}},
       {"a header cut short", messageBytes("John Smith", 0x0001).substr(0, 189), {}},
       {"an empty file", "", {}},
@@ -192,10 +194,31 @@ TEST(MaintainIndexes, HeadersMakeRecords) {
     for (const bool compile : {true, false}) {
       VirtualDisk disk;
       disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Local")}));
-      disk.addFile("MSGS/1.MSG", c.message);
+      disk.addFile("MSGS/1.MSG", c.message, c.readOnly);
       maintain(disk, compile);
       EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexBytes({c.record}));
     }
+  }
+}
+
+TEST(MaintainIndexes, ADirectoryThatCannotBeListedKeepsItsIndex) {
+  for (const bool compile : {true, false}) {
+    SCOPED_TRACE(compile ? "compiling" : "updating");
+    VirtualDisk disk;
+    disk.addFile("MSGAREA.QOR",
+                 areaFileBytes({makeArea("LOCKED\\", "Locked"), makeArea("NEXT\\", "Next")}));
+    disk.addFile("LOCKED/1.MSG", messageBytes("Someone", 0));
+    disk.addFile("LOCKED/POSTSCAN.IDX", indexBytes({{"Kept", 0}}));
+    disk.addFile("NEXT/1.MSG", messageBytes("Someone", 0));
+    disk.failListings("LOCKED");
+    const MaintenanceRun run = maintain(disk, compile);
+    EXPECT_EQ(run.output, std::string("Error reading directory of area    0 (Locked)\r\n") +
+                              (compile ? "Compiling" : "Updating") +
+                              " area    1 (Next) High Message #    1\r\n" +
+                              (compile ? "All indexes compiled\r\n" : "All indexes Updated\r\n"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(disk.contents("LOCKED/POSTSCAN.IDX"), indexBytes({{"Kept", 0}}));
+    EXPECT_EQ(disk.contents("NEXT/POSTSCAN.IDX"), indexBytes({{"Someone", 0}}));
   }
 }
 

@@ -41,14 +41,18 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
   std::string pattern(msgPath);
   if (pattern.size() > 2 && pattern.back() != '\\') pattern += '\\';
   pattern += "*.msg";
-  const bool searched = files.forEachFile(pattern, [&result](const std::string& name) {
+  const ListStatus status = files.forEachFile(pattern, [&result](const std::string& name) {
     ++result.entryCount;
     const uint32_t number = messageNumberOf(name);
     if (number == 0) return;
     result.highestNumber = std::max(result.highestNumber, number);
     if (isPlainMessageName(name)) result.messageNumbers.push_back(number);
   });
-  if (!searched) return MessageDirectory();
+  if (status != ListStatus::kListed) {
+    MessageDirectory none;
+    none.unreadable = status == ListStatus::kFailed;
+    return none;
+  }
   std::sort(result.messageNumbers.begin(), result.messageNumbers.end());
   result.messageNumbers.erase(
       std::unique(result.messageNumbers.begin(), result.messageNumbers.end()),

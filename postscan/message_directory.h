@@ -14,6 +14,9 @@ namespace korvale {
 constexpr uint32_t kMaxMessageNumber = 65535;
 
 struct MessageDirectory {
+  // The directory exists but could not be listed: its messages are unknown, which is not
+  // the same as none.
+  bool unreadable = false;
   uint32_t entryCount = 0;     // entries whose names end in .msg, of any kind
   uint32_t highestNumber = 0;  // highest number a name begins with; 0 when none
   // The numbers n for which the directory holds an entry named "n.MSG" in any letter case,
@@ -27,7 +30,8 @@ uint32_t messageNumberOf(std::string_view name);
 
 // Lists the area's message directory once (find first / find next with "*.msg" and the
 // attribute mask 0xFF). A msgPath of more than two characters gets a backslash before the
-// pattern when it lacks one. An unreadable directory gives no entries.
+// pattern when it lacks one. A missing directory gives no entries, one that cannot be listed
+// no entries and unreadable set.
 MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath);
 
 // True when the names "<msgPath>N.MSG" lie in the directory that scanMessageDirectory lists

@@ -52,6 +52,18 @@ TEST(ScanMessageDirectory, MissingDirectoryHasNoEntries) {
   const MessageDirectory dir = scanMessageDirectory(files, "NOWHERE\\");
   EXPECT_EQ(dir.entryCount, 0u);
   EXPECT_EQ(dir.highestNumber, 0u);
+  EXPECT_FALSE(dir.unreadable);
+}
+
+TEST(ScanMessageDirectory, ADirectoryThatCannotBeListedIsUnreadableNotEmpty) {
+  VirtualDisk disk;
+  disk.addFile("LOCKED/1.MSG", "");
+  disk.failListings("LOCKED");
+  DosFiles files(disk, DriveMap());
+  const MessageDirectory dir = scanMessageDirectory(files, "LOCKED\\");
+  EXPECT_TRUE(dir.unreadable);
+  EXPECT_EQ(dir.entryCount, 0u);
+  EXPECT_TRUE(dir.messageNumbers.empty());
 }
 
 TEST(ScanMessageDirectory, ShortPathGetsNoBackslash) {

@@ -45,10 +45,10 @@ CommandLine parseCommandLine(std::span<const std::string> arguments, RunOptions*
         options->includeReceived = true;
         break;
       case 'A':
-        options->paramFileName = value().substr(0, RunOptions::kParamFileNameMax);
+        options->paramFileName = value();
         break;
       case 'F':
-        options->echoFileName = value().substr(0, RunOptions::kEchoFileNameMax);
+        options->echoFileName = value();
         break;
       case 'D':
         options->noDirectScan = true;

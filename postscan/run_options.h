@@ -11,12 +11,9 @@ namespace korvale {
 
 // The settings taken from the command line.
 struct RunOptions {
-  static constexpr size_t kParamFileNameMax = 80;
-  static constexpr size_t kEchoFileNameMax = 79;
-
   bool includeReceived = false;               // -R
-  std::string paramFileName = "KORVALE.PRM";  // -A, cut to kParamFileNameMax characters
-  std::string echoFileName;                   // -F, cut to kEchoFileNameMax characters
+  std::string paramFileName = "KORVALE.PRM";  // -A, the whole value
+  std::string echoFileName;                   // -F, the whole value
   bool noDirectScan = false;                  // -D
   bool keepAreaLines = false;                 // -N
   bool compileIndexes = false;                // -C

@@ -62,10 +62,16 @@ TEST(ParseCommandLine, ValuesFromTheArgumentOrTheNextOne) {
   }
 }
 
-TEST(ParseCommandLine, OverlongNamesAreCutToTheirFields) {
-  const Parsed p = parse({"-A" + std::string(100, 'a'), "-F" + std::string(100, 'f')});
-  EXPECT_EQ(p.options.paramFileName, std::string(80, 'a'));
-  EXPECT_EQ(p.options.echoFileName, std::string(79, 'f'));
+TEST(ParseCommandLine, LongNamesAreKeptWhole) {
+  const std::string param = "/srv/bbs/" + std::string(300, 'a') + "/KORVALE.PRM";
+  const std::string echo = "/srv/bbs/" + std::string(300, 'f') + "/ECHOES.LST";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-A" + param, "-F" + echo}, {"-A", param, "-f", echo}}) {
+    SCOPED_TRACE(args.size());
+    const Parsed p = parse(args);
+    EXPECT_EQ(p.options.paramFileName, param);
+    EXPECT_EQ(p.options.echoFileName, echo);
+  }
 }
 
 TEST(ParseCommandLine, Exclusions) {

@@ -214,11 +214,12 @@ TEST(IndexMaintenance, EchoListDecidesWhichEchoAreasAreIndexed) {
       makeArea("LOCAL\\", "Local", 0, '@', "LOCALTAG"),
       makeArea("FIDO\\", "Fido news", 0, '@', "FIDONEWS", kEcho),
       makeArea("NETDEV\\", "Net dev", 0, '@', "NET_DEV", kEcho),
-      makeArea("ABC\\", "Fifteen", 0, '@', "ABCDEFGHIJKLMNO", kEcho),
-      makeArea("LONG\\", "Long tag", 0, '@', "ABCDEFGHIJKLMNOPQR", kEcho),
+      makeArea("SOFT\\", "Software", 0, '@', "FIDO.SOFTWARE", kEcho),
+      makeArea("DEV\\", "Software dev", 0, '@', "FIDO.SOFTWARE.DEV", kEcho),
   };
-  // A tag in another case, one with a trailing blank, one line longer than 15 characters.
-  const std::string list = "fidonews\r\nNET_DEV \r\nABCDEFGHIJKLMNOPQR\r\n";
+  // A tag in another case, one with a trailing blank, a tag of 17 characters (which the one
+  // before it only begins).
+  const std::string list = "fidonews\r\nNET_DEV \r\nFIDO.SOFTWARE.DEV\r\n";
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -226,12 +227,12 @@ TEST(IndexMaintenance, EchoListDecidesWhichEchoAreasAreIndexed) {
   } cases[] = {
       {"-U -F",
        {"-U", "-F", "echoes.lst"},
-       updating(0, "Local", 1) + updating(1, "Fido news", 1) + notInList(2) +
-           updating(3, "Fifteen", 1) + notInList(4) + kUpdated},
+       updating(0, "Local", 1) + updating(1, "Fido news", 1) + notInList(2) + notInList(3) +
+           updating(4, "Software dev", 1) + kUpdated},
       {"-C -U -F",
        {"-C", "-U", "-Fechoes.lst"},
-       compiling(0, "Local", 1) + compiling(1, "Fido news", 1) + notInList(2) +
-           compiling(3, "Fifteen", 1) + notInList(4) + kCompiled},
+       compiling(0, "Local", 1) + compiling(1, "Fido news", 1) + notInList(2) + notInList(3) +
+           compiling(4, "Software dev", 1) + kCompiled},
       {"-C -F reads no list",
        {"-C", "-F", "echoes.lst"},
        compiling(0, "Local", 1) + notInList(1) + notInList(2) + notInList(3) + notInList(4) +
@@ -243,14 +244,14 @@ TEST(IndexMaintenance, EchoListDecidesWhichEchoAreasAreIndexed) {
       {"-U alone",
        {"-U"},
        updating(0, "Local", 1) + updating(1, "Fido news", 1) + updating(2, "Net dev", 1) +
-           updating(3, "Fifteen", 1) + updating(4, "Long tag", 1) + kUpdated},
+           updating(3, "Software", 1) + updating(4, "Software dev", 1) + kUpdated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Board b;
     b.files().writeAreaFile(areas);
     b.files().writeFile("ECHOES.LST", list);
-    for (const char* dir : {"LOCAL", "FIDO", "NETDEV", "ABC", "LONG"}) {
+    for (const char* dir : {"LOCAL", "FIDO", "NETDEV", "SOFT", "DEV"}) {
       b.files().writeMessage(dir, 1, "Someone", 0);
       b.files().writeIndex(dir, {});  // empty: an update indexes the message
     }
@@ -267,7 +268,39 @@ TEST(IndexMaintenance, EchoListDecidesWhichEchoAreasAreIndexed) {
   }
 }
 
-TEST(IndexMaintenance, MessagesThatCannotBeOpenedForUpdateGiveEmptyRecords) {
+TEST(IndexMaintenance, EveryLineOfALongEchoListAdmitsItsArea) {
+  std::string list;
+  for (int i = 1; i <= 40; ++i) list += formatText("ECHO%02d\r\n", i);
+  std::vector<AreaRecord> areas;
+  for (const int i : {1, 16, 17, 40, 41}) {
+    areas.push_back(makeArea(formatText("E%d\\", i), formatText("Echo %d", i), 0, '@',
+                             formatText("ECHO%02d", i), kEcho));
+  }
+  Board b;
+  b.files().writeAreaFile(areas);
+  b.files().writeFile("ECHOES.LST", list);
+  for (const int i : {1, 16, 17, 40, 41}) b.files().writeMessage(formatText("E%d", i), 1, "A", 0);
+  const ProgramResult r = b.run({"-U", "-F", "ECHOES.LST"});
+  EXPECT_EQ(r.output, kOpening + updating(0, "Echo 1", 1) + updating(1, "Echo 16", 1) +
+                          updating(2, "Echo 17", 1) + updating(3, "Echo 40", 1) + notInList(4) +
+                          kUpdated);
+  EXPECT_EQ(b.index("E40"), indexBytes({{"A", 0}}));
+  EXPECT_FALSE(b.files().exists("E41/POSTSCAN.IDX"));
+}
+
+TEST(IndexMaintenance, ALongEchoListNameIsUsedWhole) {
+  Board b;
+  b.files().writeAreaFile({makeArea("FIDO\\", "Fido news", 0, '@', "FIDONEWS", kEcho)});
+  b.files().writeMessage("FIDO", 1, "Someone", 0);
+  const std::string name = "lists/" + std::string(86, 'L') + "/ECHOES.LST";
+  ASSERT_EQ(name.size(), 103u);
+  b.files().writeFile(name, "FIDONEWS\r\n");
+  const ProgramResult r = b.run({"-U", "-F", name});
+  EXPECT_EQ(r.output, kOpening + updating(0, "Fido news", 1) + kUpdated);
+  EXPECT_EQ(b.index("FIDO"), indexBytes({{"Someone", 0}}));
+}
+
+TEST(IndexMaintenance, MessagesThatCannotBeReadGiveEmptyRecords) {
   for (const char* mode : {"-C", "-U"}) {
     SCOPED_TRACE(mode);
     Board b;
@@ -287,6 +320,7 @@ TEST(IndexMaintenance, MessagesThatCannotBeOpenedForUpdateGiveEmptyRecords) {
                             (compile ? kCompiled : kUpdated));
     std::vector<IndexRecord> records(14);
     records[0] = {"Readable", 0};
+    records[1] = {"Read Only", 0};  // read like any other
     records[3] = {std::string(35, 'N'), kPrivate};
     EXPECT_EQ(b.index("MSGS"), indexBytes(records));
   }

@@ -111,6 +111,24 @@ TEST(PostscanStartup, MissingFilesStopTheRunWithTheirMessages) {
   }
 }
 
+TEST(PostscanStartup, ALongParameterFileNameIsUsedWhole) {
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  buildBoard(board);
+  const std::string name = std::string(73, 'D') + "/KORVALE.PRM";
+  ASSERT_EQ(name.size(), 85u);
+  board.writeParamFile(ParamRecord(), name);
+  const ProgramResult found = runPostscan(board, {"-A", name});
+  EXPECT_EQ(found.exitCode, 0);
+  EXPECT_NE(found.output.find(kOpening + "Reading " + name + "\r\n"), std::string::npos)
+      << found.output;
+
+  const std::string missing = std::string(73, 'D') + "/MISSING.PRM";
+  const ProgramResult r = runPostscan(board, {"-A" + missing});
+  EXPECT_EQ(r.output, kOpening + "ERROR:  Unable to open " + missing + "\r\n");
+  EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST(PostscanStartup, DriveLetterHomePathIsMappedAndLookedUpWithoutCase) {
   TempDir dir;
   const BoardBuilder board(dir.path());

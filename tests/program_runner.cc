@@ -35,14 +35,15 @@ void execProgram(const ProgramRun& run, std::vector<std::string>& args,
   ::_exit(127);
 }
 
-ProgramResult runProgram(const ProgramRun& run) { return runProgram(run, {}); }
+namespace {
 
-ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inheritedFds) {
+// Runs args (a program's path first) as the run says.
+ProgramResult runArguments(const ProgramRun& run, std::vector<std::string> args,
+                           const std::vector<int>& inheritedFds) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     std::abort();
   }
-  std::vector<std::string> args = programArguments(run);
 
   // A program that ends without reading all its input must not take the test down with it.
   ::signal(SIGPIPE, SIG_IGN);
@@ -115,6 +116,8 @@ ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inherite
   return result;
 }
 
+}  // namespace
+
 bool reapWithin(pid_t pid, std::chrono::milliseconds timeout, int* status) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -128,6 +131,19 @@ bool reapWithin(pid_t pid, std::chrono::milliseconds timeout, int* status) {
   while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
   }
   return false;
+}
+
+ProgramResult runProgram(const ProgramRun& run) { return runProgram(run, {}); }
+
+ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inheritedFds) {
+  return runArguments(run, programArguments(run), inheritedFds);
+}
+
+ProgramResult runProgramAsNobody(const ProgramRun& run) {
+  std::vector<std::string> args{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                "--clear-groups"};
+  for (std::string& a : programArguments(run)) args.push_back(std::move(a));
+  return runArguments(run, std::move(args), {});
 }
 
 }  // namespace korvale

@@ -31,6 +31,10 @@ ProgramResult runProgram(const ProgramRun& run);
 // caller's socket handed over as a board does).
 ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inheritedFds);
 
+// The same run as the user nobody (group nogroup, no other groups), started through setpriv,
+// for tests that need a run without root's rights; only root can start it.
+ProgramResult runProgramAsNobody(const ProgramRun& run);
+
 // The path of a built program.
 std::string programPath(const std::string& program);
 

@@ -90,10 +90,13 @@ std::string VirtualDisk::contents(const std::string& path) const {
   return it == files_.end() ? std::string() : *it->second.bytes;
 }
 
-bool VirtualDisk::listDirectory(const std::string& path, std::vector<std::string>* names) {
+ListStatus VirtualDisk::listDirectory(const std::string& path, std::vector<std::string>* names) {
   const std::string dir = path == "." ? "" : normal(path);
   listed_.push_back(dir);
-  if (directories_.count(dir) == 0) return false;
+  if (directories_.count(dir) == 0) return ListStatus::kNotFound;
+  for (const std::string& part : listingFaults_) {
+    if (dir.find(part) != std::string::npos) return ListStatus::kFailed;
+  }
   names->clear();
   auto addChild = [&](const std::string& child) {
     if (child != dir && parentOf(child) == dir) {
@@ -106,7 +109,7 @@ bool VirtualDisk::listDirectory(const std::string& path, std::vector<std::string
   }
   // The names are taken before the hook runs, which may take the directory away.
   if (afterListing_) afterListing_(dir);
-  return true;
+  return ListStatus::kListed;
 }
 
 HostEntry VirtualDisk::stat(const std::string& path) {

@@ -36,6 +36,9 @@ class VirtualDisk : public DiskInterface {
   void failOpens(std::string pathPart, int error) {
     openFaults_.emplace_back(std::move(pathPart), error);
   }
+  // Listings of a directory whose path contains the text fail (kFailed), as for a
+  // directory the run may not read.
+  void failListings(std::string pathPart) { listingFaults_.push_back(std::move(pathPart)); }
   // Renames onto a path that contains the text fail.
   void failRenames(std::string pathPart) { renameFaults_.push_back(std::move(pathPart)); }
   // Called after each successful directory listing with the directory's path: a test can
@@ -51,7 +54,7 @@ class VirtualDisk : public DiskInterface {
   // The directories listed so far, in order.
   const std::vector<std::string>& listed() const { return listed_; }
 
-  bool listDirectory(const std::string& path, std::vector<std::string>* names) override;
+  ListStatus listDirectory(const std::string& path, std::vector<std::string>* names) override;
   HostEntry stat(const std::string& path) override;
   std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) override;
   bool remove(const std::string& path) override;
@@ -72,6 +75,7 @@ class VirtualDisk : public DiskInterface {
   size_t readBudget_ = static_cast<size_t>(-1);
   size_t endBudget_ = static_cast<size_t>(-1);
   std::vector<std::pair<std::string, int>> openFaults_;
+  std::vector<std::string> listingFaults_;
   std::vector<std::string> renameFaults_;
   std::function<void(const std::string&)> afterListing_;
 };
