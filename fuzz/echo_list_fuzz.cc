@@ -1,4 +1,5 @@
 // The echo-list file named with -F, read by an index update that filters echo areas.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DosFiles files(disk, DriveMap());
 
   const EchoList list = EchoList::read(files, "ECHO.LST");
-  FUZZ_REQUIRE(list.entries().size() <= EchoList::kMaxEntries);
+  FUZZ_REQUIRE(list.entries().size() <=
+               static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   for (const std::string& entry : list.entries()) {
     FUZZ_REQUIRE(entry.size() <= EchoList::kMaxTagLength);
     FUZZ_REQUIRE(entry.find('\n') == std::string::npos);
