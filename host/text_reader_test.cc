@@ -27,9 +27,9 @@ TEST(TextReader, LineEndsAndLimits) {
     std::vector<std::string> lines;
   } cases[] = {
       {"a\r\nb\nc", 10, {"a\n", "b\n", "c"}},
-      {"abc\r\r\n", 10, {"abc\r\n"}},  // CR LF reads as LF, a lone CR stays
+      {"abc\r\r\n", 10, {"abc\r\n"}},           // CR LF reads as LF, a lone CR stays
       {"abcdef\r\nnext\n", 3, {"abc", "nex"}},  // the rest of a longer line is dropped
-      {"abc\r\n", 4, {"abc\n"}},  // the line end counts as one character
+      {"abc\r\n", 4, {"abc\n"}},                // the line end counts as one character
       {"abc\r\nnext\n", 3, {"abc", "nex"}},
       {"abcdef\r\r\nnext\n", 3, {"abc", "nex"}},  // a lone CR is no line end
       {"abcdef", 3, {"abc"}},

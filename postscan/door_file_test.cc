@@ -32,10 +32,10 @@ std::vector<std::string> standard() {
   return {"2", "19200", "JOHN SMITH  ", "johnny", "x", "100", "", "", "", "", "ABC", "QRX"};
 }
 
-TEST(ReadDoorFile, ReadsTheCallerAndTheTerminal) {
-  const Door door = readDoor(lines(standard()));
+// What the door reads of standard(), its first name aside.
+void expectStandardCaller(const Door& door, const std::string& name1 = "John Smith") {
   ASSERT_TRUE(door.read);
-  EXPECT_EQ(door.caller.name1, "John Smith");
+  EXPECT_EQ(door.caller.name1, name1);
   EXPECT_EQ(door.caller.name2, "Johnny");
   EXPECT_EQ(door.caller.securityLevel, 100);
   EXPECT_EQ(door.caller.groupList, "@ABC");
@@ -44,6 +44,10 @@ TEST(ReadDoorFile, ReadsTheCallerAndTheTerminal) {
   EXPECT_TRUE(door.terminal.ansiEnabled);
   EXPECT_TRUE(door.terminal.colourEnabled);
   EXPECT_TRUE(door.terminal.clearEnabled);
+}
+
+TEST(ReadDoorFile, ReadsTheCallerAndTheTerminal) {
+  expectStandardCaller(readDoor(lines(standard())));
 }
 
 TEST(ReadDoorFile, MissingFile) {
@@ -132,16 +136,8 @@ TEST(ReadDoorFile, ALineLongerThanItsBoundKeepsWhatTheBoundHolds) {
     SCOPED_TRACE(c.name);
     auto l = standard();
     l[c.line] = c.text;
-    const Door door = readDoor(lines(l));
-    ASSERT_TRUE(door.read);
-    EXPECT_EQ(door.caller.name1, c.line == 2 ? "A" + std::string(34, 'a') : "John Smith");
-    EXPECT_EQ(door.caller.name2, "Johnny");
-    EXPECT_EQ(door.caller.securityLevel, 100);
-    EXPECT_EQ(door.caller.groupList, "@ABC");
-    EXPECT_EQ(door.terminal.fossilPort, 1);
-    EXPECT_TRUE(door.terminal.ansiEnabled);
-    EXPECT_TRUE(door.terminal.colourEnabled);
-    EXPECT_TRUE(door.terminal.clearEnabled);
+    expectStandardCaller(readDoor(lines(l)),
+                         c.line == 2 ? "A" + std::string(34, 'a') : "John Smith");
   }
 }
 

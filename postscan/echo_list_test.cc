@@ -67,11 +67,16 @@ TEST(EchoList, AdmitsWholeTagsIgnoringCase) {
     const char* tag;
     bool admitted;
   } cases[] = {
-      {"FIDONEWS", true},          {"fidonews", true}, {"FIDONEW", false},
-      {"FIDONEWS2", false},        {"NET_DEV", false}, {"NET_DEV ", true},
-      {"FIDO.SOFTWARE.DEV", true}, {"FIDO.SOFTWARE", false},
+      {"FIDONEWS", true},
+      {"fidonews", true},
+      {"FIDONEW", false},
+      {"FIDONEWS2", false},
+      {"NET_DEV", false},
+      {"NET_DEV ", true},
+      {"FIDO.SOFTWARE.DEV", true},
+      {"FIDO.SOFTWARE", false},
       {"FIDO.SOFTWARE.DEVELOPMENT.", false},  // a prefix of a line longer than any tag
-      {"", true},                              // the empty line
+      {"", true},                             // the empty line
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

@@ -23,7 +23,7 @@ TEST(DoorFileLineBounds, ALongLineCostsOnlyItsExcess) {
   ASSERT_EQ(name36.size(), 36u);
   struct Case {
     const char* name;
-    size_t line;      // zero-based
+    size_t line;  // zero-based
     std::string text;
     std::string toName;  // the caller's first name as messages name it
   } cases[] = {
@@ -36,10 +36,10 @@ TEST(DoorFileLineBounds, ALongLineCostsOnlyItsExcess) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> lines = kDoorLines;
     lines[c.line] = c.text;
-    LineBoard board("1", "QRX",
-                    {makeArea("OPEN\\", "Open to all"), makeArea("SYSOP\\", "Sysops only", 100),
-                     makeArea("GROUPA\\", "Group A", 10, 'A'),
-                     makeArea("GROUPB\\", "Group B", 0, 'B')});
+    LineBoard board(
+        "1", "QRX",
+        {makeArea("OPEN\\", "Open to all"), makeArea("SYSOP\\", "Sysops only", 100),
+         makeArea("GROUPA\\", "Group A", 10, 'A'), makeArea("GROUPB\\", "Group B", 0, 'B')});
     board.files().writeDoorFile(lines);
     board.files().writeMessage("OPEN", 1, c.toName, 0);
     board.files().writeMessage("OPEN", 2, "Second Name", 0);
@@ -51,13 +51,9 @@ TEST(DoorFileLineBounds, ALongLineCostsOnlyItsExcess) {
     PtyCaller caller;
     const ProgramResult r =
         runProgram({"postscan", {}, board.path(), {{"KORVALE_PORT0", caller.linePath()}}, "", 30});
-    const std::string cyan = "\x1b[0;36;40m", yellow = "\x1b[0;1;33;40m", red = "\x1b[0;1;31;40m";
-    EXPECT_EQ(caller.readToEnd(),
-              kColourOpening + cyan + "\rArea # 0  : " + yellow + "Open to all                   " +
-                  red + "\r\nMessages: " + yellow + "1,2\r\n" + cyan + "\rArea # 2  : " + yellow +
-                  "Group A                       " + red + "\r\nMessages: " + yellow + "1p\r\n" +
-                  red + "\r" + std::string(45, ' ') + "\r\n\r\nSearch Complete\r\n" + yellow +
-                  "Found 3 messages for you!\r\n\x1b[0;37;40m");
+    EXPECT_EQ(caller.readToEnd(), kColourOpening + colourAreaMessages(0, "Open to all", "1,2") +
+                                      colourAreaMessages(2, "Group A", "1p") +
+                                      colourFound("Found 3 messages for you!"));
     EXPECT_EQ(r.exitCode, 0);
   }
 }

@@ -8,9 +8,8 @@
 #include <filesystem>
 
 #include "common/format.h"
+#include "tests/line_board.h"
 #include "tests/program_runner.h"
-#include "tests/temp_dir.h"
-#include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
@@ -30,28 +29,29 @@ std::string areaStart(bool compile, int area, const std::string& name, int highe
                     area, name.c_str(), highest);
 }
 
-// A board made by root and then handed to nobody, who runs the programs in it; single files
-// and directories are then given back to root with the modes a test needs.
+// A board for Joe Caller at the local keyboard, made by root and then handed to nobody, who
+// runs the programs in it; single files and directories are then given back to root with
+// the modes a test needs.
 class Board {
  public:
-  Board() : board_(dir_.path()) {}
-  const BoardBuilder& files() const { return board_; }
+  explicit Board(const std::vector<AreaRecord>& areas) : board_("0", "QRX", areas) {}
+  const BoardBuilder& files() const { return board_.files(); }
 
   // Everything so far belongs to nobody (the board's root directory too).
   void giveToNobody() const {
-    own(dir_.path(), kNobody, kNogroup);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path())) {
+    own(board_.path(), kNobody, kNogroup);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(board_.path())) {
       own(entry.path().string(), kNobody, kNogroup);
     }
   }
   // A path of the board that belongs to root with the given mode.
   void rootOwns(const std::string& relative, mode_t mode) const {
-    own(board_.path(relative), 0, 0);
-    EXPECT_EQ(::chmod(board_.path(relative).c_str(), mode), 0) << relative;
+    own(files().path(relative), 0, 0);
+    EXPECT_EQ(::chmod(files().path(relative).c_str(), mode), 0) << relative;
   }
 
   ProgramResult runAsNobody(std::vector<std::string> args) const {
-    return runProgramAsNobody({"postscan", std::move(args), dir_.path(), {}, "", 60});
+    return runProgramAsNobody({"postscan", std::move(args), board_.path(), {}, "", 60});
   }
 
  private:
@@ -59,25 +59,15 @@ class Board {
     EXPECT_EQ(::lchown(path.c_str(), user, group), 0) << path;
   }
 
-  TempDir dir_;
-  BoardBuilder board_;
+  LineBoard board_;
 };
 
 TEST(IndexMaintenanceAccess, MessagesTheRunMayOnlyReadAreIndexedAsTheScanFindsThem) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of two users";
   for (const bool compile : {true, false}) {
     SCOPED_TRACE(compile ? "-C" : "-U");
-    Board b;
-    ParamRecord params;
-    params.zone = 2;
-    params.net = 250;
-    params.node = 1;
-    params.homePath = ".\\";
-    b.files().writeParamFile(params);
-    b.files().writeDoorFile(
-        {"0", "", "JOE CALLER", "Joe Caller", "", "50", "", "", "", "", "A", "QRX"});
     // The same messages in an area that gets an index and in one searched message by message.
-    b.files().writeAreaFile({makeArea("IDX\\", "Indexed"), makeArea("SCAN\\", "Scanned")});
+    Board b({makeArea("IDX\\", "Indexed"), makeArea("SCAN\\", "Scanned")});
     for (const char* area : {"IDX", "SCAN"}) {
       b.files().writeMessage(area, 1, "Joe Caller", 0);
       b.files().writeMessage(area, 2, "Joe Caller", MessageHeader::kPrivate);
@@ -97,9 +87,10 @@ TEST(IndexMaintenanceAccess, MessagesTheRunMayOnlyReadAreIndexedAsTheScanFindsTh
               kOpening + areaStart(compile, 0, "Indexed", 4) + "Skipping Area Number 1\r\n" +
                   (compile ? "All indexes compiled\r\n" : "All indexes Updated\r\n"));
     EXPECT_EQ(maintained.exitCode, 0);
-    EXPECT_EQ(b.files().readFile("IDX/POSTSCAN.IDX"),
-              indexBytes({{"Joe Caller", 0}, {"Joe Caller", MessageHeader::kPrivate},
-                          {"Joe Caller", 0}, {}}));
+    EXPECT_EQ(
+        b.files().readFile("IDX/POSTSCAN.IDX"),
+        indexBytes(
+            {{"Joe Caller", 0}, {"Joe Caller", MessageHeader::kPrivate}, {"Joe Caller", 0}, {}}));
 
     const ProgramResult search = b.runAsNobody({});
     const std::string found = "\r\nMessages: 1,2p,3\r\n";
@@ -115,8 +106,7 @@ TEST(IndexMaintenanceAccess, ADirectoryThatCannotBeListedKeepsItsIndex) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a directory nobody cannot list";
   for (const bool compile : {true, false}) {
     SCOPED_TRACE(compile ? "-C" : "-U");
-    Board b;
-    b.files().writeAreaFile({makeArea("LOCKED\\", "Locked"), makeArea("NEXT\\", "Next")});
+    Board b({makeArea("LOCKED\\", "Locked"), makeArea("NEXT\\", "Next")});
     b.files().writeMessage("LOCKED", 1, "Someone", 0);
     b.files().writeMessage("LOCKED", 2, "Someone", 0);
     const std::string old = indexBytes({{"Kept", 0}});

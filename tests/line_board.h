@@ -1,6 +1,7 @@
 #ifndef KORVALE_TESTS_LINE_BOARD_H_
 #define KORVALE_TESTS_LINE_BOARD_H_
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,23 @@ inline const std::string kColourOpening =
     "Searching for NEW messages to you...\r\n"
     "\x1b[0;1;31;40mPress Space bar to abort the search\r\n"
     "\r\n";
+
+// An area line and the numbers found in it, as a caller with ANSI colours (QRX) receives them.
+inline std::string colourAreaMessages(int area, const std::string& name,
+                                      const std::string& numbers) {
+  std::string areaNumber = std::to_string(area);
+  areaNumber.resize(std::max<size_t>(areaNumber.size(), 3), ' ');
+  std::string paddedName = name;
+  paddedName.resize(std::max<size_t>(paddedName.size(), 30), ' ');
+  return "\x1b[0;36;40m\rArea # " + areaNumber + ": \x1b[0;1;33;40m" + paddedName +
+         "\x1b[0;1;31;40m\r\nMessages: \x1b[0;1;33;40m" + numbers + "\r\n";
+}
+
+// The summary of a search with matches, and the closing colour, for QRX.
+inline std::string colourFound(const std::string& result) {
+  return "\x1b[0;1;31;40m\r" + std::string(45, ' ') + "\r\n\r\nSearch Complete\r\n\x1b[0;1;33;40m" +
+         result + "\r\n\x1b[0;37;40m";
+}
 
 // The summary of a search without matches, and the closing colour, for QRX.
 inline const std::string kColourNothingFound =

@@ -17,13 +17,9 @@ TEST(WaitingMailSearchLine, TheCallerReceivesTheNumberLines) {
   PtyCaller caller;
   const ProgramResult r =
       runProgram({"postscan", {}, board.path(), {{"KORVALE_PORT0", caller.linePath()}}, "", 30});
-  const std::string cyan = "\x1b[0;36;40m", yellow = "\x1b[0;1;33;40m", red = "\x1b[0;1;31;40m";
-  EXPECT_EQ(caller.readToEnd(),
-            kColourOpening + cyan + "\rArea # 0  : " + yellow + "General                       " +
-                red + "\r\nMessages: " + yellow + "2p\r\n" + cyan + "\rArea # 1  : " + yellow +
-                "Indexed                       " + red + "\r\nMessages: " + yellow + "1,3\r\n" +
-                red + "\r" + std::string(45, ' ') + "\r\n\r\nSearch Complete\r\n" + yellow +
-                "Found 3 messages for you!\r\n\x1b[0;37;40m");
+  EXPECT_EQ(caller.readToEnd(), kColourOpening + colourAreaMessages(0, "General", "2p") +
+                                    colourAreaMessages(1, "Indexed", "1,3") +
+                                    colourFound("Found 3 messages for you!"));
   EXPECT_EQ(r.exitCode, 0);
 }
 
