@@ -57,6 +57,8 @@ void consoleClear(Console& console) {
 }
 
 uint8_t consolePollKey(Console& console) {
+  // The search polls once an area: the sysop watching sees each area as it is searched.
+  console.local.refresh();
   if (!carrier(console)) return 0;
   if (!console.terminal.localOnly)
     return fossilReadKey(console.fossil, console.terminal.fossilPort);

@@ -45,18 +45,4 @@ std::string portSetting(int port) {
   return "/dev/ttyS" + std::to_string(port);
 }
 
-bool anyPortIsStdio(const char* const* environment) {
-  for (; environment != nullptr && *environment != nullptr; ++environment) {
-    const std::string_view entry = *environment;
-    if (!entry.starts_with(kPortVariable)) continue;
-    const size_t equals = entry.find('=');
-    if (equals == std::string_view::npos || equals == kPortVariable.size()) continue;
-    const std::string_view number =
-        entry.substr(kPortVariable.size(), equals - kPortVariable.size());
-    if (number.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    if (entry.substr(equals + 1) == "stdio") return true;
-  }
-  return false;
-}
-
 }  // namespace korvale

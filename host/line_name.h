@@ -27,10 +27,6 @@ bool parseLineName(std::string_view text, LineName* out);
 // when it is not set.
 std::string portSetting(int port);
 
-// True when some KORVALE_PORT<n> of the environment (a NULL-ended "NAME=value" list) is
-// "stdio": the caller may then be on standard input and output.
-bool anyPortIsStdio(const char* const* environment);
-
 }  // namespace korvale
 
 #endif  // KORVALE_HOST_LINE_NAME_H_

@@ -49,30 +49,5 @@ TEST(LineNameTest, PortSettingComesFromTheEnvironment) {
   ::unsetenv("KORVALE_PORT6");
 }
 
-TEST(LineNameTest, StdioIsFoundOnAnyPort) {
-  struct Case {
-    std::vector<const char*> environment;
-    bool stdio;
-  };
-  const Case cases[] = {
-      {{"HOME=/root", "KORVALE_PORT0=stdio"}, true},
-      {{"KORVALE_PORT12=stdio"}, true},
-      {{"KORVALE_PORT0=/dev/ttyS0", "KORVALE_PORT1=stdio"}, true},
-      {{"KORVALE_PORT0=/dev/ttyS0"}, false},
-      {{"KORVALE_PORT0=stdio2"}, false},
-      {{"KORVALE_PORTX=stdio"}, false},
-      {{"KORVALE_PORT=stdio"}, false},
-      {{"OTHER=KORVALE_PORT0=stdio"}, false},
-      {{}, false},
-  };
-  for (const Case& c : cases) {
-    std::vector<const char*> environment = c.environment;
-    environment.push_back(nullptr);
-    SCOPED_TRACE(c.environment.empty() ? "" : c.environment.back());
-    EXPECT_EQ(anyPortIsStdio(environment.data()), c.stdio);
-  }
-  EXPECT_FALSE(anyPortIsStdio(nullptr));
-}
-
 }  // namespace
 }  // namespace korvale

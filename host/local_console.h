@@ -26,6 +26,13 @@ class LocalConsole {
   virtual int readKey() = 0;
   // Waits whole seconds.
   virtual void pause(unsigned seconds) = 0;
+  // Chooses the screen once the door file has named the caller's port (-1 for a caller at
+  // the local keyboard, or a run without a caller); what was shown before is held until
+  // then. A console whose screen is fixed keeps it.
+  virtual void placeScreen(int callerPort) = 0;
+  // Brings a screen that someone watches up to date; elsewhere text may gather until the
+  // program waits or ends.
+  virtual void refresh() = 0;
 };
 
 }  // namespace korvale

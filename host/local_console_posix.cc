@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "host/line_name.h"
+#include "host/local_screen.h"
 #include "host/terminal_restore.h"
 
 namespace korvale {
@@ -33,17 +35,11 @@ std::string sgrForAttribute(uint8_t attribute) {
   return s;
 }
 
-PosixLocalConsole::PosixLocalConsole(int screenFd, int keyboardFd)
-    : screenFd_(screenFd), keyboardFd_(keyboardFd) {
-  screenIsTerminal_ = screenFd_ >= 0 && ::isatty(screenFd_) != 0;
+PosixLocalConsole::PosixLocalConsole(std::optional<int> screenFd, int keyboardFd)
+    : keyboardFd_(keyboardFd) {
+  if (screenFd) placeOn(*screenFd);
   keyboardIsTerminal_ = keyboardFd_ >= 0 && ::isatty(keyboardFd_) != 0;
-  if (screenIsTerminal_ && rememberTerminal(screenFd_, kResetAttributes)) {
-    termios t{};
-    if (::tcgetattr(screenFd_, &t) == 0) {
-      t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      ::tcsetattr(screenFd_, TCSANOW, &t);
-    }
-  }
+  keyboardUtf8_ = keyboardIsTerminal_ && localeIsUtf8();
   if (keyboardIsTerminal_ && rememberTerminal(keyboardFd_)) {
     termios t{};
     if (::tcgetattr(keyboardFd_, &t) == 0) {
@@ -58,33 +54,39 @@ PosixLocalConsole::PosixLocalConsole(int screenFd, int keyboardFd)
 }
 
 PosixLocalConsole::~PosixLocalConsole() {
+  screen_.flush();
   if (keyboardIsTerminal_) restoreTerminal(keyboardFd_);
-  if (screenIsTerminal_) restoreTerminal(screenFd_);
+  if (screen_.isTerminal()) restoreTerminal(screen_.fd());
 }
 
-void PosixLocalConsole::writeScreen(std::string_view bytes) {
-  if (screenFd_ < 0) return;
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(screenFd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{screenFd_, POLLOUT, 0};
-      if (::poll(&p, 1, 1000) <= 0) return;
-      continue;
+void PosixLocalConsole::placeOn(int fd) {
+  // Remembered before the writer is placed, so that at the end the writer hands over its
+  // text before the terminal is put back.
+  if (fd >= 0 && ::isatty(fd) != 0 && rememberTerminal(fd, kResetAttributes)) {
+    termios t{};
+    if (::tcgetattr(fd, &t) == 0) {
+      t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      ::tcsetattr(fd, TCSANOW, &t);
     }
-    if (n <= 0) return;  // a screen that is gone shows nothing more
-    bytes.remove_prefix(static_cast<size_t>(n));
   }
+  screen_.place(fd);
 }
 
-void PosixLocalConsole::write(std::string_view text) { writeScreen(text); }
-
-void PosixLocalConsole::clear() {
-  if (screenIsTerminal_) writeScreen("\x1b[H\x1b[2J");
+void PosixLocalConsole::placeScreen(int callerPort) {
+  if (screen_.placed()) return;
+  LineName line;
+  const bool stdioCaller = callerPort >= 0 && parseLineName(portSetting(callerPort), &line) &&
+                           line.kind == LineName::Kind::kStdio;
+  screen_.setMirror(callerPort >= 0);
+  placeOn(stdioCaller ? screenBesideStdioLine() : STDOUT_FILENO);
 }
+
+void PosixLocalConsole::write(std::string_view text) { screen_.write(text); }
+
+void PosixLocalConsole::clear() { screen_.writeForTerminal("\x1b[H\x1b[2J"); }
 
 void PosixLocalConsole::setAttribute(uint8_t attribute) {
-  if (screenIsTerminal_) writeScreen(sgrForAttribute(attribute));
+  screen_.writeForTerminal(sgrForAttribute(attribute));
 }
 
 bool PosixLocalConsole::readKeyboard(int timeoutMs) {
@@ -108,7 +110,13 @@ bool PosixLocalConsole::readKeyboard(int timeoutMs) {
     decoder_.finish();
     return true;
   }
-  for (ssize_t i = 0; i < n; ++i) decoder_.push(bytes[i]);
+  for (ssize_t i = 0; i < n; ++i) {
+    if (!keyboardUtf8_) {
+      decoder_.push(bytes[i]);
+    } else if (const int byte = utf8Keys_.push(bytes[i]); byte >= 0) {
+      decoder_.push(static_cast<uint8_t>(byte));
+    }
+  }
   return true;
 }
 
@@ -126,6 +134,7 @@ bool PosixLocalConsole::keyWaiting() {
 }
 
 int PosixLocalConsole::readKey() {
+  screen_.flush();
   for (;;) {
     if (decoder_.hasKey()) return decoder_.takeKey();
     if (keyboardEnded_ || keyboardFd_ < 0) return -1;
@@ -138,6 +147,7 @@ int PosixLocalConsole::readKey() {
 }
 
 void PosixLocalConsole::pause(unsigned seconds) {
+  screen_.flush();
   timespec left{static_cast<time_t>(seconds), 0};
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }

@@ -1,16 +1,20 @@
 #ifndef KORVALE_HOST_LOCAL_CONSOLE_POSIX_H_
 #define KORVALE_HOST_LOCAL_CONSOLE_POSIX_H_
 
+#include <optional>
 #include <string>
 
+#include "host/code_page_437.h"
 #include "host/key_decoder.h"
 #include "host/local_console.h"
+#include "host/screen_writer.h"
 
 namespace korvale {
 
 // The local console on two descriptors: the screen (usually standard output) and the
 // keyboard (usually standard input); -1 for either makes it absent (a silent screen, a
-// keyboard that never has a key).
+// keyboard that never has a key). A console made without a screen descriptor holds its text
+// until placeScreen names the screen. The screen's text goes out through one ScreenWriter.
 //
 // A screen that is a terminal shows the text attribute with ANSI SGR sequences, clears with
 // ESC [ H ESC [ 2 J, and has output post-processing turned off, so that LF moves down
@@ -20,7 +24,8 @@ namespace korvale {
 // A keyboard that is a terminal is put in raw mode (no echo, no line buffering, no signal
 // keys: Ctrl-C arrives as 3). Keys are decoded by KeyDecoder; on a terminal an ESC is lone
 // when nothing follows it within kEscapeWaitMs. From a pipe or file every byte is a key and
-// readKey gives -1 once the input has ended.
+// readKey gives -1 once the input has ended. A terminal keyboard in a UTF-8 locale gives
+// each typed character that code page 437 has as its byte.
 //
 // The terminals' settings are put back when the console is destroyed, at exit() and on the
 // signals that end the program (see terminal_restore.h).
@@ -28,7 +33,8 @@ class PosixLocalConsole : public LocalConsole {
  public:
   static constexpr int kEscapeWaitMs = 100;
 
-  PosixLocalConsole(int screenFd, int keyboardFd);
+  // std::nullopt for screenFd: held until placeScreen.
+  PosixLocalConsole(std::optional<int> screenFd, int keyboardFd);
   ~PosixLocalConsole() override;
   PosixLocalConsole(const PosixLocalConsole&) = delete;
   PosixLocalConsole& operator=(const PosixLocalConsole&) = delete;
@@ -39,12 +45,12 @@ class PosixLocalConsole : public LocalConsole {
   bool keyWaiting() override;
   int readKey() override;
   void pause(unsigned seconds) override;
+  // The screen is standard output, but for a remote caller on a `stdio` line standard
+  // error (silent when that is the caller's line too); a mirror while a caller is remote.
+  void placeScreen(int callerPort) override;
+  void refresh() override { screen_.refresh(); }
 
-  // Text is written as it comes; nothing waits to be flushed. Kept for callers that mark
-  // the points where the screen must be current.
-  void flush() {}
-
-  bool screenIsTerminal() const { return screenIsTerminal_; }
+  bool screenIsTerminal() const { return screen_.isTerminal(); }
   bool keyboardIsTerminal() const { return keyboardIsTerminal_; }
 
  private:
@@ -53,13 +59,15 @@ class PosixLocalConsole : public LocalConsole {
   bool readKeyboard(int timeoutMs);
   // Resolves a sequence the terminal has left unfinished for longer than kEscapeWaitMs.
   void settleTerminalSequence();
-  void writeScreen(std::string_view bytes);
+  // Places the screen on fd; a terminal gets output post-processing off until the end.
+  void placeOn(int fd);
 
-  int screenFd_;
+  ScreenWriter screen_;
   int keyboardFd_;
-  bool screenIsTerminal_ = false;
   bool keyboardIsTerminal_ = false;
+  bool keyboardUtf8_ = false;
   bool keyboardEnded_ = false;
+  Utf8KeyReader utf8Keys_;
   KeyDecoder decoder_;
 };
 

@@ -3,12 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/line_name.h"
-
 namespace korvale {
 
-int localScreenDescriptor(const char* const* environment) {
-  if (!anyPortIsStdio(environment)) return STDOUT_FILENO;
+int screenBesideStdioLine() {
   struct stat out {
   }, err{};
   if (::fstat(STDERR_FILENO, &err) != 0) return -1;

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,15 +8,13 @@
 #include "host/dos_files.h"
 #include "host/fossil_driver.h"
 #include "host/local_console_posix.h"
-#include "host/local_screen.h"
 #include "postscan/postscan.h"
-
-extern char** environ;
 
 int main(int argc, char** argv) {
   korvale::RealDiskInterface disk;
   korvale::DosFiles files(disk, korvale::DriveMap::fromEnvironment());
-  korvale::PosixLocalConsole screen(korvale::localScreenDescriptor(environ), STDIN_FILENO);
+  // The opening lines wait until the door file has named the caller's line.
+  korvale::PosixLocalConsole screen(std::nullopt, STDIN_FILENO);
   korvale::EmulatedFossilDriver fossil;
   korvale::PostscanHost host{files, screen, fossil};
   return korvale::runPostscan(std::vector<std::string>(argv + 1, argv + argc), host);

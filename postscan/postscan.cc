@@ -39,10 +39,12 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
   screen.write("Use POSTSCAN ? for command line help\r\n");
 
   if (parseCommandLine(arguments, &run.options, &run.exclusions) == CommandLine::kShowHelp) {
+    screen.placeScreen(-1);
     screen.write(kHelpText);
     return 0;
   }
   if (run.options.compileIndexes || run.options.updateIndexes) {
+    screen.placeScreen(-1);
     return maintainIndexes(run.options, run.exclusions, host.files, screen);
   }
 
@@ -64,6 +66,7 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
     screen.write(formatText("%s Not found!\r\n", doorFile.c_str()));
     return 1;
   }
+  screen.placeScreen(run.terminal.fossilPort);
   screen.write(formatText("Reading %s\r\n", doorFile.c_str()));
 
   if (!run.terminal.localOnly &&

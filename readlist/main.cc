@@ -1,10 +1,12 @@
-#include <cstdio>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "host/disk_interface.h"
 #include "host/dos_files.h"
 #include "host/dos_path.h"
+#include "host/screen_writer.h"
 #include "readlist/reader_listing.h"
 
 int main(int argc, char** argv) {
@@ -13,10 +15,9 @@ int main(int argc, char** argv) {
   std::string output;
   const int code =
       korvale::runReadlist(std::vector<std::string>(argv + 1, argv + argc), files, &output);
+  korvale::ScreenWriter screen(STDOUT_FILENO);
+  screen.write(output);
+  screen.flush();
   // A listing that did not reach its reader (a full disk, a closed pipe) is no success.
-  if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
-      std::fflush(stdout) != 0) {
-    return 1;
-  }
-  return code;
+  return screen.failed() ? 1 : code;
 }

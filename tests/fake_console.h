@@ -17,6 +17,8 @@ class FakeConsole : public LocalConsole {
   int clears = 0;
   std::deque<int> keys;  // keys still to come; then the input has ended
   std::vector<unsigned> pauses;
+  int placedPort = -2;  // the caller's port given to placeScreen; -2 before
+  int refreshes = 0;
 
   void write(std::string_view text) override { output.append(text); }
   void clear() override { ++clears; }
@@ -29,6 +31,8 @@ class FakeConsole : public LocalConsole {
     return key;
   }
   void pause(unsigned seconds) override { pauses.push_back(seconds); }
+  void placeScreen(int callerPort) override { placedPort = callerPort; }
+  void refresh() override { ++refreshes; }
 };
 
 }  // namespace korvale

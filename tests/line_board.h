@@ -53,6 +53,19 @@ inline const std::string kLocalOpening =
     "Reading KORVALE.PRM\r\n"
     "Reading .\\KORVALE.SYS\r\n";
 
+// The help after the opening lines.
+inline const std::string kHelpLines =
+    "\r\n ?  This screen\r\n"
+    "-A  Alternate PRM file (Default is KORVALE.PRM)\r\n"
+    "-C  Compile message indexes\r\n"
+    "-D  Disable Real Time message checking\r\n"
+    "-F  File name to use for echo area updates\r\n"
+    "-N  Do not overwrite area names during message search\r\n"
+    "-R  Include received messages in listings\r\n"
+    "-U  Update message indexes\r\n"
+    "-X  Exclude area number\r\n"
+    "\r\n";
+
 // The banner and the search's opening, as a caller with ANSI colours (QRX) receives them.
 inline const std::string kColourOpening =
     "\x1b[H\x1b[2J"

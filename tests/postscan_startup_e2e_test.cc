@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "tests/line_board.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
@@ -16,18 +17,6 @@ const std::string kOpening =
     "Copyright (C) 2026 Korvale developers\r\n"
     "Version 3.30\r\n\r\n"
     "Use POSTSCAN ? for command line help\r\n";
-
-const std::string kHelp =
-    "\r\n ?  This screen\r\n"
-    "-A  Alternate PRM file (Default is KORVALE.PRM)\r\n"
-    "-C  Compile message indexes\r\n"
-    "-D  Disable Real Time message checking\r\n"
-    "-F  File name to use for echo area updates\r\n"
-    "-N  Do not overwrite area names during message search\r\n"
-    "-R  Include received messages in listings\r\n"
-    "-U  Update message indexes\r\n"
-    "-X  Exclude area number\r\n"
-    "\r\n";
 
 // A complete little board for a caller at the local keyboard.
 void buildBoard(const BoardBuilder& board, const std::string& homePath = ".\\") {
@@ -47,7 +36,7 @@ ProgramResult runPostscan(const BoardBuilder& board, std::vector<std::string> ar
 TEST(PostscanStartup, HelpShowsTheOpeningAndTheTenHelpLines) {
   TempDir dir;
   const ProgramResult r = runPostscan(BoardBuilder(dir.path()), {"-R", "?", "-Xjunk"});
-  EXPECT_EQ(r.output, kOpening + kHelp);
+  EXPECT_EQ(r.output, kOpening + kHelpLines);
   EXPECT_EQ(r.exitCode, 0);
 }
 

@@ -1,12 +1,16 @@
 // POSTSCAN with the caller on its own standard input and output (KORVALE_PORT0=stdio): the
-// local screen moves to standard error, or is silent when that is the caller's line too.
+// local screen moves to standard error, or is silent when that is the caller's line too;
+// the lines shown before the door file is read wait until it has named the caller's line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/fault_process.h"
 #include "tests/line_board.h"
@@ -29,15 +33,6 @@ TEST(PostscanStdioLine, AllStreamsOnTheCallersTerminalShowEverythingOnce) {
   const ProgramResult r = program.finish();
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(board.files().exists("KVSTATS.QOR"));
-}
-
-TEST(PostscanStdioLine, LocalScreenIsStandardErrorWhenThatIsElsewhere) {
-  LineBoard board("1");
-  const ProgramResult r =
-      runProgram({"postscan", {}, board.path(), {{"KORVALE_PORT0", "stdio"}}, "", 30});
-  EXPECT_EQ(r.output, kColourOpening + kColourNothingFound);
-  EXPECT_EQ(r.errors, kLocalOpening + kPlainOpening + kPlainNothingFound);
-  EXPECT_EQ(r.exitCode, 0);
 }
 
 TEST(PostscanStdioLine, LocalScreenIsSilentWhenStandardErrorIsTheCallersLineToo) {
@@ -78,13 +73,39 @@ TEST(PostscanStdioLine, LocalScreenIsSilentWhenStandardErrorIsTheCallersLineToo)
   }
 }
 
-TEST(PostscanStdioLine, StdioOnAnotherPortMovesTheLocalScreenFromTheStart) {
-  LineBoard board("0");  // a local caller this time
-  const ProgramResult r =
-      runProgram({"postscan", {}, board.path(), {{"KORVALE_PORT3", "stdio"}}, "", 30});
-  EXPECT_EQ(r.output, "");
-  EXPECT_EQ(r.errors, kLocalOpening + kPlainOpening + kPlainNothingFound);
-  EXPECT_EQ(r.exitCode, 0);
+// Only a run whose door file puts a remote caller on stdio moves the local screen; every
+// other run, with any port set to stdio, shows everything on standard output.
+TEST(PostscanStdioLine, OnlyACallerOnStdioMovesTheLocalScreen) {
+  const std::string opening = kLocalOpening.substr(0, kLocalOpening.find("Reading"));
+  struct Case {
+    const char* name;
+    const char* portLine;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
+    std::string output, errors;
+  } cases[] = {
+      {"local caller", "0", {}, {{"KORVALE_PORT0", "stdio"}},
+       kLocalOpening + kPlainOpening + kPlainNothingFound, ""},
+      {"local caller, stdio on another port", "0", {}, {{"KORVALE_PORT3", "stdio"}},
+       kLocalOpening + kPlainOpening + kPlainNothingFound, ""},
+      {"compile", "1", {"-C"}, {{"KORVALE_PORT0", "stdio"}},
+       opening + "All indexes compiled\r\n", ""},
+      {"help", "1", {"?"}, {{"KORVALE_PORT0", "stdio"}}, opening + kHelpLines, ""},
+      {"error before the door file", "1", {"-Anone.prm"}, {{"KORVALE_PORT0", "stdio"}},
+       opening + "ERROR:  Unable to open none.prm\r\n", ""},
+      {"remote caller on stdio", "1", {}, {{"KORVALE_PORT0", "stdio"}},
+       kColourOpening + kColourNothingFound,
+       kLocalOpening + kPlainOpening + kPlainNothingFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineBoard board(c.portLine);
+    const ProgramResult r =
+        runProgram({"postscan", c.arguments, board.path(), c.environment, "", 30});
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(r.exitCode, c.name == std::string("error before the door file") ? 1 : 0);
+  }
 }
 
 TEST(PostscanStdioLine, HangUpOfTheCallersTerminalEndsTheRunNormally) {
