@@ -50,6 +50,7 @@ bool EmulatedFossilDriver::open(uint16_t number) {
   if (line == nullptr) return false;
   Port& port = ports_[number];
   port.line = std::move(line);
+  port.output = port.line->greeting();
   port.lastProgress = Clock::now();
   return true;
 }

@@ -189,7 +189,7 @@ TEST(EmulatedFossilDriverTest, InputIsReadWithoutWaiting) {
   EXPECT_EQ(call(driver, 0x0C, 0).ax, 0xFFFF) << "purged";
 }
 
-TEST(EmulatedFossilDriverTest, TelnetLineEscapesAndFilters) {
+TEST(EmulatedFossilDriverTest, TelnetLineAsksForCharacterModeEscapesAndFilters) {
   SocketLine line;
   auto driver = makeDriver({{0, "telnet:" + std::to_string(line.near)}});
   ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
@@ -199,6 +199,7 @@ TEST(EmulatedFossilDriverTest, TelnetLineEscapesAndFilters) {
             3)
       << "the count of the caller's bytes";
   EXPECT_EQ(line.far.received(),
+            "\xff\xfb\x01\xff\xfb\x03"  // IAC WILL ECHO, IAC WILL SUPPRESS-GO-AHEAD
             "a\xff\xff"
             "b");
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/line_name.h"
 #include "host/telnet_filter.h"
@@ -36,6 +37,8 @@ class HostLine {
   size_t read(uint8_t* buffer, size_t size);
   // Writes what the line takes at once of `size` wire bytes; the count taken.
   size_t write(const uint8_t* bytes, size_t size);
+  // The wire bytes the line sends first: a telnet line's request for character mode.
+  std::string_view greeting() const { return telnet_ ? kTelnetCharacterMode : ""; }
   // Appends a byte as it goes on the wire (doubled 0xFF on a telnet line).
   void encode(uint8_t byte, std::string* wire) const;
   // Waits up to timeoutMs for the line to be able to take output (forOutput) or to have

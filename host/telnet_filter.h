@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korvale {
 
@@ -25,6 +26,10 @@ class TelnetFilter {
 void appendTelnetEscaped(uint8_t byte, std::string* wire);
 
 constexpr uint8_t kTelnetIac = 0xFF;
+
+// IAC WILL ECHO, IAC WILL SUPPRESS-GO-AHEAD: asks the caller's client for character mode, so
+// that a key such as the space bar arrives as it is typed, not with the next Enter.
+constexpr std::string_view kTelnetCharacterMode = "\xff\xfb\x01\xff\xfb\x03";
 
 }  // namespace korvale
 

@@ -1,31 +1,16 @@
 // POSTSCAN for a caller at the local keyboard of a real terminal (a tmux pane): the banner
 // in its colours, and the terminal as it was once the door has ended.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "tests/line_board.h"
 #include "tests/program_runner.h"
+#include "tests/tmux.h"
 
 namespace korvale {
 namespace {
-
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  if (std::FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    ::pclose(p);
-  }
-  return out;
-}
 
 std::string fileText(const std::string& path) {
   std::ifstream in(path);
@@ -43,21 +28,8 @@ std::string lineWith(const std::string& capture, const std::string& text) {
   return {};
 }
 
-// A tmux server of the test's own, ended with the test.
-class Tmux {
- public:
-  Tmux() : socket_("korvale-console-" + std::to_string(::getpid())) {}
-  ~Tmux() { run("kill-server"); }
-  std::string run(const std::string& arguments) const {
-    return commandOutput("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
-  }
-
- private:
-  std::string socket_;
-};
-
 TEST(ConsoleTerminal, LocalCallerSeesTheBannerInColourAndGetsTheTerminalBack) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is missing";
   LineBoard board("0");
   const std::string dir = board.path();
   const std::string script = dir + "/run.sh";
@@ -70,10 +42,7 @@ TEST(ConsoleTerminal, LocalCallerSeesTheBannerInColourAndGetsTheTerminalBack) {
                         << "sleep 120\n";
   Tmux tmux;
   tmux.run("new-session -d -x 80 -y 25 'sh " + script + "'");
-  for (int i = 0; i < 300 && tmux.run("capture-pane -p").find("DOOR-ENDED") == std::string::npos;
-       ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  tmux.waitFor("DOOR-ENDED", 15);
   const std::string capture = tmux.run("capture-pane -e -p");
   ASSERT_NE(capture.find("DOOR-ENDED"), std::string::npos) << capture;
   EXPECT_EQ(fileText(dir + "/code.txt"), "0\n");

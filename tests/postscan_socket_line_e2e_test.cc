@@ -10,6 +10,8 @@
 namespace korvale {
 namespace {
 
+// IAC WILL ECHO, IAC WILL SUPPRESS-GO-AHEAD: a telnet line's first bytes.
+const std::string kCharacterMode = "\xff\xfb\x01\xff\xfb\x03";
 const std::string kCyan = "\x1b[0;36;40m", kYellow = "\x1b[0;1;33;40m", kRed = "\x1b[0;1;31;40m";
 
 // A connected pair: the board's end goes to the door, the test is the caller at the other.
@@ -76,7 +78,7 @@ TEST(PostscanSocketLine, TelnetDoublesFfAndTakesNegotiationOutOfTheKeys) {
     LineBoard board = cafeBoard();
     const ProgramResult r =
         runOnSocket(board, "telnet:" + std::to_string(socket.boardEnd()), socket);
-    EXPECT_EQ(socket.received(), cafeSearch("\xff\xff"));
+    EXPECT_EQ(socket.received(), kCharacterMode + cafeSearch("\xff\xff"));
     EXPECT_EQ(r.exitCode, 0);
   }
   {
@@ -87,7 +89,7 @@ TEST(PostscanSocketLine, TelnetDoublesFfAndTakesNegotiationOutOfTheKeys) {
     const ProgramResult r =
         runOnSocket(board, "telnet:" + std::to_string(socket.boardEnd()), socket);
     EXPECT_EQ(socket.received(),
-              kColourOpening + kRed + "\r\nSearch Aborted!\r\n" + "\x1b[0;37;40m");
+              kCharacterMode + kColourOpening + kRed + "\r\nSearch Aborted!\r\n" + "\x1b[0;37;40m");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(board.files().exists("KVSTATS.QOR"));
   }
