@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/code_page_437.h"
+#include "host/fatal_signals.h"
 
 namespace korvale {
 
@@ -58,9 +59,11 @@ void ScreenWriter::place(int fd) {
   terminal_ = fd >= 0 && ::isatty(fd) != 0;
   utf8_ = terminal_ && localeIsUtf8();
   gPlacedWriter.store(this);
-  // Once per program; at exit() the text goes out before the terminal is put back.
-  static const bool atExit = std::atexit(flushAtExit) == 0;
-  static_cast<void>(atExit);
+  // Once per program, after a terminal screen was remembered: at exit() and on a fatal
+  // signal the text goes out before the terminal is put back.
+  static const bool registered =
+      std::atexit(flushAtExit) == 0 && addFatalSignalCleanup(flushOnSignal);
+  static_cast<void>(registered);
   std::vector<std::pair<bool, std::string>> held;
   held.swap(held_);
   for (const auto& [forTerminal, bytes] : held) {
