@@ -27,7 +27,8 @@ constexpr uint32_t kChunkRecords = 1724;
 // also where the run may read a message but not write it.
 IndexRecord readIndexRecord(DosFiles& files, const std::string& msgPath, uint32_t n) {
   IndexRecord record;
-  auto message = files.open(formatText("%s%u.MSG", msgPath.c_str(), n), OpenMode::kRead);
+  // Formed without printf: this runs once for every message of the board.
+  auto message = files.open(msgPath + std::to_string(n) + ".MSG", OpenMode::kRead);
   if (message == nullptr) return record;
   std::array<uint8_t, MessageHeader::kSize> bytes;
   if (message->readAt(0, bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) {
