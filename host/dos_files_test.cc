@@ -125,6 +125,27 @@ TEST_F(DosFilesOnDisk, FindsEveryEntryEndingInMsg) {
   EXPECT_TRUE(names.empty());
 }
 
+TEST_F(DosFilesOnDisk, ADirectorySearchTellsMissingFromUnreadable) {
+  // A link that points at itself cannot be opened by anyone, root included.
+  ASSERT_EQ(::symlink("Loop", board_.path("Msgs/Loop").c_str()), 0);
+  struct Case {
+    const char* pattern;
+    ListStatus status;
+  } cases[] = {
+      {"C:\\MSGS\\AREA1\\*.msg", ListStatus::kListed},
+      {"C:\\MSGS\\NOWHERE\\*.msg", ListStatus::kNotFound},
+      {"C:\\MSGS\\AREA1\\NOTES.TXT\\*.msg", ListStatus::kNotFound},  // a file on the way
+      {"C:\\MSGS\\LOOP\\*.msg", ListStatus::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    DosFiles files(disk_, drives_);
+    size_t names = 0;
+    EXPECT_EQ(files.forEachFile(c.pattern, [&names](const std::string&) { ++names; }), c.status);
+    EXPECT_EQ(names, c.status == ListStatus::kListed ? 6u : 0u);
+  }
+}
+
 TEST_F(DosFilesOnDisk, ReplacementIsAllOrNothing) {
   DosFiles files(disk_, drives_);
   board_.writeFile("Msgs/Area1/postscan.idx", "old index");
