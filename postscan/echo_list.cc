@@ -11,9 +11,9 @@ EchoList EchoList::read(DosFiles& files, std::string_view fileName) {
   if (file == nullptr) return list;
   TextReader reader(*file);
   std::string line;
-  // Room for the longest tag, its line end and one character more: a longer line cut to
-  // that is still longer than any tag.
-  while (reader.readLine(kMaxTagLength + 2, &line)) {
+  // Room for the longest tag and its line end: a longer line fills it without a line end,
+  // and is longer than any tag.
+  while (reader.readLine(kMaxTagLength + 1, &line)) {
     if (line.back() == '\n') line.pop_back();
     if (line.size() <= kMaxTagLength) list.entries_.push_back(line);
   }
