@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,24 +44,50 @@ struct Run {
   int exitCode = -1;
 };
 
-// Runs program in directory with standard input from /dev/null and standard output to
-// outputPath; the time is the child's whole life, start-up included.
+bool writeAll(int fd, const void* data, size_t size) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Runs program in directory with standard input from /dev/null and standard output into a
+// pipe that this process drains, as a board's launcher or a log does (writes to /dev/null
+// would cost nothing); what arrives is kept in outputPath, or dropped when that is empty.
+// The time is the child's whole life, start-up included.
 Run runChild(const std::vector<std::string>& argv, const std::string& directory,
              const std::string& outputPath) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  int screen[2];
+  if (::pipe2(screen, O_CLOEXEC) != 0) return Run{};
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    if (in < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
     ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
+    ::dup2(screen[1], STDOUT_FILENO);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
+  ::close(screen[1]);
+  const int kept =
+      outputPath.empty() ? -1 : ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(screen[0], buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    if (kept >= 0) writeAll(kept, buffer, static_cast<size_t>(n));
+  }
+  ::close(screen[0]);
+  if (kept >= 0) ::close(kept);
   Run run;
   int status = 0;
   rusage usage{};
@@ -72,17 +99,6 @@ Run runChild(const std::vector<std::string>& argv, const std::string& directory,
   run.peakKiB = usage.ru_maxrss;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
-}
-
-bool writeAll(int fd, const void* data, size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 bool readAll(int fd, void* data, size_t size) {
@@ -281,9 +297,9 @@ class Bench {
     std::vector<double> ourTimes, floorTimes, ourWall, floorWall;
     for (size_t i = 0; i < runs; ++i) {
       w.reset();
-      const Run o = launcher_.run(ourArgv, w.board, "/dev/null");
+      const Run o = launcher_.run(ourArgv, w.board, "");
       w.reset();
-      const Run f = launcher_.run(floorArgv, w.board, "/dev/null");
+      const Run f = launcher_.run(floorArgv, w.board, "");
       if (o.exitCode != 0 || f.exitCode != 0) {
         result.problem = "a timed run failed";
         return result;
@@ -385,17 +401,23 @@ int benchMain(int argc, char** argv) {
     return [limit](double ratio, double) { return ratio <= limit; };
   };
   std::vector<Result> results;
+  // "ratio <= 1.3", "ratio <= 1.15"
+  auto formatLimit = [](double limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "ratio <= %g", limit);
+    return std::string(text);
+  };
   auto search = [&](const std::string& name, const std::string& board, const BenchBoardShape& shape,
                     double limit) {
     Workload w = makeWorkload(name, board, {}, "search");
     w.check = searchCheck(shape);
-    w.target = "ratio <= " + std::to_string(limit).substr(0, 3);
+    w.target = formatLimit(limit);
     w.met = ratioAtMost(limit);
     results.push_back(bench.measure(w));
   };
   search("S0 search, 2 x 10, direct (tiny)", root + "/s0", tiny, 1e9);
   results.back().target = "memory baseline";
-  search("S1 search, 352 x 1724, indexed", root + "/s1", s1, 1.3);
+  search("S1 search, 352 x 1724, indexed", root + "/s1", s1, 1.15);
   search("S2 search, 100 x 1000, direct", root + "/s2", s2, 1.3);
   search("S3 search, 20 x 1000 sparse, direct", root + "/s3", s3, 1.3);
   search("S6 search, 100 x 1000, lower case", root + "/s6", s6, 1.3);
@@ -414,7 +436,7 @@ int benchMain(int argc, char** argv) {
     for (const auto& [path, bytes] : compiled) {
       if (bytes.size() != s2.messagesPerArea * 38) return path + " has the wrong length";
     }
-    launcher.run({KORVALE_BENCH_POSTSCAN, "-C"}, board, "/dev/null");
+    launcher.run({KORVALE_BENCH_POSTSCAN, "-C"}, board, "");
     if (indexesOf(board, s2.areas) != compiled) return "our indexes differ from the floor's";
     return "";
   };
@@ -448,7 +470,7 @@ int benchMain(int argc, char** argv) {
     }
     if (indexesOf(board, s2.areas) != compiled) return "the floor's update differs from -C";
     s5new.reset();
-    launcher.run({KORVALE_BENCH_POSTSCAN, "-U"}, board, "/dev/null");
+    launcher.run({KORVALE_BENCH_POSTSCAN, "-U"}, board, "");
     if (indexesOf(board, s2.areas) != compiled) return "our update differs from -C";
     return "";
   };
