@@ -75,7 +75,7 @@ TEST(AreaFile, CountsWholeRecordsAndReadsThemByPosition) {
     }
     VirtualDisk disk;
     disk.addFile("MSGAREA.QOR", areaFileBytes(areas) + std::string(c.extraBytes, 'z'));
-    AreaFile file(disk.open("MSGAREA.QOR", HostOpen::kRead, nullptr));
+    AreaFile file(disk.open("MSGAREA.QOR", HostOpen::kRead, nullptr, EntryKind::kUnknown));
     ASSERT_EQ(file.areaCount(), c.records);
     for (size_t i = c.records; i-- > 0;) {  // backwards, across block boundaries
       AreaRecord area;

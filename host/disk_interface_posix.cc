@@ -14,7 +14,8 @@ namespace {
 
 class PosixFile : public File {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  // mode: the file's st_mode when the open took it, 0 otherwise.
+  PosixFile(int fd, mode_t mode) : fd_(fd), mode_(mode) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -56,29 +57,55 @@ class PosixFile : public File {
   }
 
   bool readOnly() override {
+    if (mode_ != 0) return (mode_ & 0222) == 0;
     struct stat st;
     return ::fstat(fd_, &st) == 0 && (st.st_mode & 0222) == 0;
   }
 
+  int64_t read(void* buffer, size_t size) override {
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
+
+  bool sync() override { return ::fsync(fd_) == 0; }
+
  private:
   int fd_;
+  const mode_t mode_;
 };
+
+EntryKind kindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryKind::kRegular;
+    case DT_UNKNOWN:
+    case DT_LNK:
+      return EntryKind::kUnknown;
+    default:
+      return EntryKind::kOther;
+  }
+}
 
 }  // namespace
 
-ListStatus RealDiskInterface::listDirectory(const std::string& path,
-                                            std::vector<std::string>* names) {
+ListStatus RealDiskInterface::listDirectory(const std::string& path, std::vector<std::string>* names,
+                                            std::vector<EntryKind>* kinds) {
   DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
   if (dir == nullptr) {
     return errno == ENOENT || errno == ENOTDIR ? ListStatus::kNotFound : ListStatus::kFailed;
   }
   names->clear();
+  kinds->clear();
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names->emplace_back(entry->d_name);
+    kinds->push_back(kindOf(entry->d_type));
   }
   // A listing cut short by an error must not pass for the whole directory.
   const bool whole = errno == 0;
@@ -92,14 +119,18 @@ HostEntry RealDiskInterface::stat(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return entry;
   entry.exists = true;
   entry.directory = S_ISDIR(st.st_mode);
+  entry.regular = S_ISREG(st.st_mode);
   entry.readOnly = (st.st_mode & 0222) == 0;
   return entry;
 }
 
-std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen mode, int* error) {
-  int flags = O_CLOEXEC;
+std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen mode, int* error,
+                                              EntryKind listed) {
+  // Non-blocking, so that a FIFO or a device put where a file was listed cannot hold the open.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   switch (mode) {
     case HostOpen::kRead:
+    case HostOpen::kStream:
       flags |= O_RDONLY;
       break;
     case HostOpen::kReadWrite:
@@ -117,14 +148,33 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
     if (error != nullptr) *error = errno;
     return nullptr;
   }
-  // A directory opened for reading fails at its first read, which is all DOS needs.
-  return std::make_unique<PosixFile>(fd);
+  struct stat st {};
+  if (listed != EntryKind::kRegular || mode == HostOpen::kStream) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && mode == HostOpen::kStream && S_ISFIFO(st.st_mode)) {
+      // A pipe is read as it comes, waiting for its writer; one without a writer reads as empty.
+      ::fcntl(fd, F_SETFL, O_RDONLY);
+    } else if (!known || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      if (error != nullptr) *error = kNotRegularFile;
+      return nullptr;
+    }
+  }
+  return std::make_unique<PosixFile>(fd, st.st_mode);
 }
 
 bool RealDiskInterface::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool RealDiskInterface::rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RealDiskInterface::syncDirectory(const std::string& path) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
 }
 
 unsigned RealDiskInterface::processId() { return static_cast<unsigned>(::getpid()); }

@@ -111,18 +111,26 @@ std::string DosFiles::naivePath(const DosPathParts& parts, size_t count) const {
   return path;
 }
 
-DosFiles::Listing* DosFiles::listing(const std::string& directory, ListStatus* status) {
-  *status = ListStatus::kListed;
+DosFiles::Listing* DosFiles::keptListing(const std::string& directory) {
   for (auto it = listings_.begin(); it != listings_.end(); ++it) {
     if (it->directory != directory) continue;
     listings_.splice(listings_.begin(), listings_, it);
     return &listings_.front();
   }
+  return nullptr;
+}
+
+DosFiles::Listing* DosFiles::listing(const std::string& directory, ListStatus* status) {
+  *status = ListStatus::kListed;
+  if (Listing* kept = keptListing(directory)) return kept;
   Listing entry;
   entry.directory = directory;
-  *status = disk_.listDirectory(directory.empty() ? "." : directory, &entry.names.texts);
+  std::vector<EntryKind> kinds;
+  *status = disk_.listDirectory(directory.empty() ? "." : directory, &entry.names.texts, &kinds);
   if (*status != ListStatus::kListed) return nullptr;
-  entry.names.sort();
+  const std::vector<uint32_t> from = entry.names.sort();
+  entry.kinds.resize(from.size());
+  for (size_t i = 0; i < from.size(); ++i) entry.kinds[i] = kinds[from[i]];
   listings_.push_front(std::move(entry));
   size_t names = 0;
   for (const Listing& l : listings_) names += l.names.texts.size();
@@ -142,22 +150,36 @@ const std::string* DosFiles::knownDirectory(const std::string& naiveDirectory) {
   return nullptr;
 }
 
+void DosFiles::noteDirectory(const std::string& naiveDirectory, const std::string& directory) {
+  if (directory == naiveDirectory || knownDirectory(naiveDirectory) != nullptr) return;
+  directories_.emplace_front(naiveDirectory, directory);
+  if (directories_.size() > kDirectoriesKept) directories_.pop_back();
+}
+
 void DosFiles::forget(const std::string& hostPath) {
   const std::string directory = parentOf(hostPath);
   listings_.remove_if([&](const Listing& l) { return l.directory == directory; });
 }
 
-std::string DosFiles::lookUp(const std::string& directory, const std::string& name) {
+std::string DosFiles::lookUp(const std::string& directory, const std::string& name,
+                             EntryKind* kind) {
+  EntryKind unused;
+  if (kind == nullptr) kind = &unused;
+  *kind = EntryKind::kUnknown;
   if (name == "." || name == "..") return name;
   ListStatus status;
   Listing* entries = listing(directory, &status);
   if (entries == nullptr) return name;
   const std::vector<std::string>& names = entries->names.texts;
-  if (entries->names.find(name) < names.size()) return name;
+  auto found = [&](size_t at) -> const std::string& {
+    *kind = entries->kinds[at];
+    return names[at];
+  };
+  if (const size_t at = entries->names.find(name); at < names.size()) return found(at);
   if (!entries->foldedMade && ++entries->caseBlindLookups <= kScansBeforeFolding) {
     // The first in byte order that matches.
-    for (const std::string& n : names) {
-      if (equalsNoCase(n, name)) return n;
+    for (size_t at = 0; at < names.size(); ++at) {
+      if (equalsNoCase(names[at], name)) return found(at);
     }
     return name;
   }
@@ -170,7 +192,7 @@ std::string DosFiles::lookUp(const std::string& directory, const std::string& na
     entries->foldedMade = true;
   }
   const size_t at = entries->foldedNames.find(folded(name));
-  return at < names.size() ? names[entries->foldedFrom[at]] : name;
+  return at < names.size() ? found(entries->foldedFrom[at]) : name;
 }
 
 std::string DosFiles::resolveParts(const DosPathParts& parts, size_t count) {
@@ -190,35 +212,37 @@ std::unique_ptr<File> DosFiles::open(std::string_view dosPath, OpenMode mode) {
   if (mode == OpenMode::kCreate) {
     const std::string path = resolveParts(parts, parts.names.size());
     const HostEntry entry = disk_.stat(path);
-    if (entry.readOnly) return nullptr;
-    auto file = disk_.open(path, HostOpen::kTruncate, nullptr);
+    if (entry.readOnly || (entry.exists && !entry.regular)) return nullptr;
+    auto file = disk_.open(path, HostOpen::kTruncate, nullptr, EntryKind::kUnknown);
     if (file != nullptr && !entry.exists) forget(path);
     return file;
   }
-  const HostOpen hostMode = mode == OpenMode::kRead ? HostOpen::kRead : HostOpen::kReadWrite;
+  const HostOpen hostMode = mode == OpenMode::kRead     ? HostOpen::kRead
+                            : mode == OpenMode::kStream ? HostOpen::kStream
+                                                        : HostOpen::kReadWrite;
+  auto checked = [mode](std::unique_ptr<File> file) -> std::unique_ptr<File> {
+    if (file != nullptr && mode == OpenMode::kUpdate && file->readOnly()) return nullptr;
+    return file;
+  };
   const size_t last = parts.names.size() - 1;
   const std::string naiveDirectory = naivePath(parts, last);
-  std::unique_ptr<File> file;
-  if (const std::string* directory = knownDirectory(naiveDirectory)) {
-    file = disk_.open(joinHostPath(*directory, lookUp(*directory, parts.names[last])), hostMode,
-                      nullptr);
-  } else {
+  const std::string* known = knownDirectory(naiveDirectory);
+  std::string directory = known != nullptr ? *known : naiveDirectory;
+  std::string tried;  // a path opened in vain already
+  if (known == nullptr && keptListing(directory) == nullptr) {
     // Names as DOS formed them usually match exactly, which needs no directory listing.
-    const std::string naive = joinHostPath(naiveDirectory, parts.names[last]);
+    tried = joinHostPath(naiveDirectory, parts.names[last]);
     int error = 0;
-    file = disk_.open(naive, hostMode, &error);
-    if (file == nullptr && (error == ENOENT || error == ENOTDIR)) {
-      const std::string directory = resolveParts(parts, last);
-      if (directory != naiveDirectory) {
-        directories_.emplace_front(naiveDirectory, directory);
-        if (directories_.size() > kDirectoriesKept) directories_.pop_back();
-      }
-      const std::string path = joinHostPath(directory, lookUp(directory, parts.names[last]));
-      if (path != naive) file = disk_.open(path, hostMode, nullptr);
-    }
+    auto file = disk_.open(tried, hostMode, &error, EntryKind::kUnknown);
+    if (file != nullptr || (error != ENOENT && error != ENOTDIR)) return checked(std::move(file));
+    directory = resolveParts(parts, last);
+    noteDirectory(naiveDirectory, directory);
   }
-  if (file != nullptr && mode == OpenMode::kUpdate && file->readOnly()) return nullptr;
-  return file;
+  EntryKind kind;
+  const std::string path = joinHostPath(directory, lookUp(directory, parts.names[last], &kind));
+  // A pipe is the one kind of entry besides a file that a stream may read.
+  if (path == tried || (kind == EntryKind::kOther && mode != OpenMode::kStream)) return nullptr;
+  return checked(disk_.open(path, hostMode, nullptr, kind));
 }
 
 bool DosFiles::remove(std::string_view dosPath) {
@@ -245,9 +269,12 @@ ListStatus DosFiles::forEachFile(std::string_view dosPattern,
   if (star == std::string::npos) return ListStatus::kNotFound;
   const std::string prefix = pattern.substr(0, star);
   const std::string suffix = pattern.substr(star + 1);
+  const std::string directory = resolveParts(parts, parts.names.size());
   ListStatus status;
-  const Listing* entries = listing(resolveParts(parts, parts.names.size()), &status);
+  const Listing* entries = listing(directory, &status);
   if (entries == nullptr) return status;
+  // The files of the directory are opened next, by the names DOS forms.
+  noteDirectory(naivePath(parts, parts.names.size()), directory);
   for (const std::string& name : entries->names.texts) {
     if (name.size() >= prefix.size() + suffix.size() && startsWithNoCase(name, prefix) &&
         endsWithNoCase(name, suffix)) {
@@ -262,13 +289,15 @@ DosFiles::Replacement DosFiles::createReplacement(std::string_view dosTarget) {
   const DosPathParts parts = splitDosPath(dosTarget, drives_);
   if (parts.names.empty()) return replacement;
   replacement.targetPath = resolveParts(parts, parts.names.size());
-  if (disk_.stat(replacement.targetPath).readOnly) return replacement;
+  const HostEntry target = disk_.stat(replacement.targetPath);
+  if (target.readOnly || (target.exists && !target.regular)) return replacement;
   // Named after this process, which no other running program is: one left behind by a killed
   // run of the same number is simply taken over, so leftovers never pile up in the way.
   replacement.tempPath =
       joinHostPath(parentOf(replacement.targetPath),
                    "." + parts.names.back() + "." + std::to_string(disk_.processId()) + ".new");
-  replacement.file = disk_.open(replacement.tempPath, HostOpen::kTruncate, nullptr);
+  replacement.file =
+      disk_.open(replacement.tempPath, HostOpen::kTruncate, nullptr, EntryKind::kUnknown);
   if (replacement.file != nullptr) forget(replacement.tempPath);
   return replacement;
 }

@@ -20,6 +20,7 @@ enum class OpenMode {
   kRead,    // "rb": an existing file, for reading
   kUpdate,  // "r+b": an existing, writable file, for reading and writing
   kCreate,  // "w+b": created, or an existing writable file truncated
+  kStream,  // "r": an existing file or a pipe, read front to back (File::read)
 };
 
 // The DOS file services over a host disk: DOS paths mapped to host paths, each part looked
@@ -34,7 +35,10 @@ class DosFiles {
   // is used as given.
   std::string resolve(std::string_view dosPath);
 
-  // Opens a file in a DOS mode; null when DOS would refuse or the host cannot open it.
+  // Opens a file in a DOS mode; null when DOS would refuse or the host cannot open it. Only a
+  // regular file (or a link to one) is a file, and with kStream a pipe too: a directory,
+  // FIFO, socket or device in its place cannot be opened, and opening never waits. A name
+  // in a directory listed a moment ago is looked up in that listing, without a vain open.
   std::unique_ptr<File> open(std::string_view dosPath, OpenMode mode);
 
   // Deletes a file; false when it is missing, read-only or cannot be deleted.
@@ -84,6 +88,7 @@ class DosFiles {
   struct Listing {
     std::string directory;
     SortedTexts names;
+    std::vector<EntryKind> kinds;  // of names.texts[i]
     // The names folded, with the position of each in names. A directory usually sees one
     // lookup that no name matches exactly (an index that is not there) or many (names of
     // another case), so the first few such lookups search names from the start and only
@@ -96,9 +101,14 @@ class DosFiles {
 
   std::string naivePath(const DosPathParts& parts, size_t count) const;
   std::string resolveParts(const DosPathParts& parts, size_t count);
-  std::string lookUp(const std::string& directory, const std::string& name);
+  // The entry's name in the directory; *kind (when given) what the listing says it is.
+  std::string lookUp(const std::string& directory, const std::string& name,
+                     EntryKind* kind = nullptr);
   // The directory's listing; null when it cannot be listed, with the reason in *status.
   Listing* listing(const std::string& directory, ListStatus* status);
+  // The listing of the directory when one is kept; never lists.
+  Listing* keptListing(const std::string& directory);
+  void noteDirectory(const std::string& naiveDirectory, const std::string& directory);
   const std::string* knownDirectory(const std::string& naiveDirectory);
   void forget(const std::string& hostPath);
 

@@ -160,7 +160,8 @@ TEST_F(DosFilesOnDisk, ReplacementIsAllOrNothing) {
   ASSERT_NE(dropped.file, nullptr);
   files.discard(&dropped);
   std::vector<std::string> names;
-  RealDiskInterface().listDirectory(dir_.path() + "/Msgs/Area1", &names);
+  std::vector<EntryKind> kinds;
+  RealDiskInterface().listDirectory(dir_.path() + "/Msgs/Area1", &names, &kinds);
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.find(".new") != n.npos; }),
             0);

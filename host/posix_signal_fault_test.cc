@@ -123,25 +123,31 @@ TEST(SignalFault, TheScreenTakesEveryByte) {
   EXPECT_EQ(shown, text);
 }
 
-TEST(SignalFault, OpeningAFifoWaitsForItsWriterThroughSignals) {
-  TempDir dir;
-  const std::string fifo = dir.path() + "/KORVALE.SYS";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+TEST(SignalFault, APipeReadAsAStreamWaitsForItsWriterThroughSignals) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
   std::thread writer = quietThread([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    writeAll(pipeFds[1], "TAG0\r\n", 10);
+    ::close(pipeFds[1]);
   });
-  std::unique_ptr<File> file;
+  std::string text;
   int error = 0;
   {
     SignalStorm storm;
     RealDiskInterface disk;
-    file = disk.open(fifo, HostOpen::kRead, &error);
+    // As a shell hands over <(...): the path of the pipe's read end.
+    auto file = disk.open("/dev/fd/" + std::to_string(pipeFds[0]), HostOpen::kStream, &error,
+                          EntryKind::kUnknown);
+    ASSERT_NE(file, nullptr) << "errno " << error;
+    char buffer[64];
+    int64_t n;
+    while ((n = file->read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    EXPECT_EQ(n, 0);
   }
   writer.join();
-  EXPECT_NE(file, nullptr) << "errno " << error;
+  ::close(pipeFds[0]);
+  EXPECT_EQ(text, "TAG0\r\n");
 }
 
 TEST(SignalFault, TheCallersLineLosesNothing) {

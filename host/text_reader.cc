@@ -10,11 +10,10 @@ int TextReader::peek() {
   if (position_ == buffer_.size()) {
     if (ended_) return -1;
     buffer_.resize(kBlock);
-    const int64_t n = file_.readAt(offset_, buffer_.data(), kBlock);
+    const int64_t n = file_.read(buffer_.data(), kBlock);
     if (n < 0) failed_ = true;
     buffer_.resize(n > 0 ? static_cast<size_t>(n) : 0);
     position_ = 0;
-    offset_ += buffer_.size();
     if (buffer_.empty()) {
       ended_ = true;
       return -1;

@@ -11,6 +11,7 @@
 namespace korvale {
 
 // Reads a file as DOS text mode does ("r"): CR LF arrives as LF; a lone LF ends a line too.
+// The file is read front to back, so a pipe reads as well as a file.
 class TextReader {
  public:
   explicit TextReader(File& file) : file_(file) {}
@@ -31,7 +32,6 @@ class TextReader {
   File& file_;
   std::vector<uint8_t> buffer_;
   size_t position_ = 0;
-  uint64_t offset_ = 0;
   bool ended_ = false;
   bool failed_ = false;
 };

@@ -10,7 +10,7 @@ namespace {
 std::vector<std::string> readAll(const std::string& bytes, size_t limit) {
   VirtualDisk disk;
   disk.addFile("F", bytes);
-  auto file = disk.open("F", HostOpen::kRead, nullptr);
+  auto file = disk.open("F", HostOpen::kRead, nullptr, EntryKind::kUnknown);
   TextReader reader(*file);
   std::vector<std::string> lines;
   std::string line;

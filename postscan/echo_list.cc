@@ -7,7 +7,7 @@ namespace korvale {
 
 EchoList EchoList::read(DosFiles& files, std::string_view fileName) {
   EchoList list;
-  auto file = files.open(fileName, OpenMode::kRead);
+  auto file = files.open(fileName, OpenMode::kStream);
   if (file == nullptr) return list;
   TextReader reader(*file);
   std::string line;

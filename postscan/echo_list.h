@@ -21,7 +21,8 @@ class EchoList {
   EchoList() = default;
 
   // Reads the list from a text file: every line is an entry, the whole line without its
-  // line end, blanks kept. A file that cannot be opened gives an empty list.
+  // line end, blanks kept. The file is read front to back, so it may be a pipe. A file that
+  // cannot be opened gives an empty list.
   static EchoList read(DosFiles& files, std::string_view fileName);
 
   // True when an entry equals the tag as a whole, ignoring letter case.

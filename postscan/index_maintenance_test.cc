@@ -21,9 +21,10 @@ class LoggingDisk : public VirtualDisk {
   std::vector<std::string> opened;
   std::vector<size_t> writes;
 
-  std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) override {
+  std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
+                             EntryKind listed) override {
     opened.push_back(path);
-    auto file = VirtualDisk::open(path, mode, error);
+    auto file = VirtualDisk::open(path, mode, error, listed);
     if (file == nullptr) return nullptr;
     return std::make_unique<LoggedFile>(std::move(file), &writes);
   }
@@ -156,7 +157,8 @@ TEST(MaintainIndexes, FailedWriteKeepsTheOldIndexOnCompile) {
             "All indexes compiled\r\n");
   EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), old);
   std::vector<std::string> names;
-  ASSERT_EQ(disk.listDirectory("MSGS", &names), ListStatus::kListed);
+  std::vector<EntryKind> kinds;
+  ASSERT_EQ(disk.listDirectory("MSGS", &names, &kinds), ListStatus::kListed);
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.find("IDX") != n.npos; }),
             1);

@@ -18,8 +18,9 @@ const std::string kHeading =
 // A disk that counts the reads and writes made through the files it opens.
 class CountingDisk : public VirtualDisk {
  public:
-  std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) override {
-    auto file = VirtualDisk::open(path, mode, error);
+  std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
+                             EntryKind listed) override {
+    auto file = VirtualDisk::open(path, mode, error, listed);
     if (file == nullptr) return nullptr;
     return std::make_unique<CountingFile>(std::move(file), this);
   }

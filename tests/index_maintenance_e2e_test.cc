@@ -1,6 +1,8 @@
 // Compiling and updating the message indexes with postscan -C and -U, as a sysop runs them:
 // exact screen output and exact index bytes in boards built in temporary directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -371,6 +373,61 @@ TEST(IndexMaintenance, ReadOnlyIndexIsNeitherReplacedNorDeleted) {
   }
 }
 
+TEST(IndexMaintenance, AFifoOrDirectoryInTheIndexsPlaceGetsTheErrorLineAlone) {
+  struct Case {
+    const char* name;
+    const char* mode;
+    bool fifo;
+  } cases[] = {{"FIFO, compile", "-C", true},
+               {"FIFO, update", "-U", true},
+               {"directory, compile", "-C", false},
+               {"directory, update", "-U", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board b;
+    b.files().writeAreaFile({makeArea("MSGS\\", "Bad Index"), makeArea("NEXT\\", "Next")});
+    writeMessages(b.files(), "MSGS", {{1, {"A", 0}}, {2, {"B", 0}}});
+    const std::string next = writeMessages(b.files(), "NEXT", {{1, {"Someone", 0}}});
+    const std::string index = b.files().path("MSGS/POSTSCAN.IDX");
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(index.c_str(), 0666), 0);
+    } else {
+      b.files().makeDirectory("MSGS/POSTSCAN.IDX");
+    }
+    const ProgramResult r = b.run({c.mode});
+    const bool compile = std::string(c.mode) == "-C";
+    // Whether the index can be replaced is known before its area line would be printed.
+    EXPECT_EQ(r.output, kOpening + errorCreating(0, "Bad Index") +
+                            (compile ? compiling(1, "Next", 1) : updating(1, "Next", 1)) +
+                            (compile ? kCompiled : kUpdated));
+    EXPECT_EQ(r.exitCode, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(index.c_str(), &st), 0);
+    EXPECT_TRUE(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    EXPECT_EQ(b.namesIn("MSGS").size(), 3u);  // no temporary file left
+    EXPECT_EQ(b.index("NEXT"), next);
+  }
+}
+
+TEST(IndexMaintenance, MessagesThatAreNoFilesGiveEmptyRecords) {
+  for (const char* mode : {"-C", "-U"}) {
+    SCOPED_TRACE(mode);
+    Board b;
+    b.files().writeAreaFile({makeArea("MSGS\\", "General")});
+    const std::string whole =
+        writeMessages(b.files(), "MSGS", {{1, {"First", 0}}, {3, {"Third", 0}}, {5, {"Fifth", 0}}});
+    // A link to a device that would give bytes for ever, and a FIFO that no one writes.
+    ASSERT_EQ(::symlink("/dev/urandom", b.files().path("MSGS/2.MSG").c_str()), 0);
+    ASSERT_EQ(::mkfifo(b.files().path("MSGS/4.MSG").c_str(), 0666), 0);
+    const ProgramResult r = b.run({mode});
+    const bool compile = std::string(mode) == "-C";
+    EXPECT_EQ(r.output, kOpening +
+                            (compile ? compiling(0, "General", 5) : updating(0, "General", 5)) +
+                            (compile ? kCompiled : kUpdated));
+    EXPECT_EQ(b.index("MSGS"), whole);
+  }
+}
+
 TEST(IndexMaintenance, AreaOfTwoThousandMessagesIsIndexedWhole) {
   Board b;
   b.files().writeAreaFile({makeArea("BIG\\", "Big area")});
@@ -404,18 +461,26 @@ TEST(IndexMaintenance, AreaFileWithoutRecordsPrintsOnlyTheClosingLine) {
 }
 
 TEST(IndexMaintenance, MissingAreaFileEndsTheRunWithExitCodeOne) {
+  enum Kind { kMissing, kReadOnly, kFifo };
   struct Case {
     const char* name;
-    bool readOnly;
+    Kind kind;
     const char* mode;
-  } cases[] = {{"missing", false, "-C"}, {"missing", false, "-U"}, {"read-only", true, "-C"}};
+  } cases[] = {{"missing", kMissing, "-C"},
+               {"missing", kMissing, "-U"},
+               {"read-only", kReadOnly, "-C"},
+               // A FIFO is no area file, and opening it must not wait for a writer.
+               {"FIFO", kFifo, "-C"},
+               {"FIFO", kFifo, "-U"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.mode);
     Board b;
     b.files().writeMessage("MSGS", 1, "Someone", 0);
-    if (c.readOnly) {
+    if (c.kind == kReadOnly) {
       b.files().writeAreaFile({makeArea("MSGS\\", "General")});
       b.files().makeReadOnly("MSGAREA.QOR");
+    } else if (c.kind == kFifo) {
+      ASSERT_EQ(::mkfifo(b.files().path("MSGAREA.QOR").c_str(), 0666), 0);
     }
     const ProgramResult r = b.run({c.mode});
     EXPECT_EQ(r.output, kOpening + "MSGAREA.QOR Not found!\r\n");

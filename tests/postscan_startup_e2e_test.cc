@@ -1,5 +1,6 @@
 // POSTSCAN from its start to the caller: options, help, and the files it needs first.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -26,6 +27,13 @@ void buildBoard(const BoardBuilder& board, const std::string& homePath = ".\\") 
   board.writeAreaFile({makeArea("MSGS\\", "General")});
   board.writeDoorFile({"0", "", "Joe Caller", "Joe Caller", "", "10", "", "", "", "", "", ""});
   board.writeFile("KVSTATS.QOR", "stats");
+}
+
+// The little board with a FIFO in the place of one of its files.
+void replaceByFifo(const BoardBuilder& board, const std::string& name) {
+  buildBoard(board);
+  std::remove(board.path(name).c_str());
+  ASSERT_EQ(::mkfifo(board.path(name).c_str(), 0666), 0);
 }
 
 ProgramResult runPostscan(const BoardBuilder& board, std::vector<std::string> args,
@@ -84,6 +92,27 @@ TEST(PostscanStartup, MissingFilesStopTheRunWithTheirMessages) {
        [](const BoardBuilder& b) {
          buildBoard(b);
          std::remove(b.path("KORVALE.SYS").c_str());
+       },
+       {},
+       "Reading KORVALE.PRM\r\n.\\KORVALE.SYS Not found!\r\n"},
+      // What stands where a file belongs is a file that cannot be opened; a FIFO never waits.
+      {"a FIFO in the parameter file's place",
+       [](const BoardBuilder& b) { replaceByFifo(b, "KORVALE.PRM"); },
+       {},
+       "ERROR:  Unable to open KORVALE.PRM\r\n"},
+      {"a FIFO in the area file's place",
+       [](const BoardBuilder& b) { replaceByFifo(b, "MSGAREA.QOR"); },
+       {},
+       "Reading KORVALE.PRM\r\nMSGAREA.QOR Not found!\r\n"},
+      {"a FIFO in the door file's place",
+       [](const BoardBuilder& b) { replaceByFifo(b, "KORVALE.SYS"); },
+       {},
+       "Reading KORVALE.PRM\r\n.\\KORVALE.SYS Not found!\r\n"},
+      {"a directory in the door file's place",
+       [](const BoardBuilder& b) {
+         buildBoard(b);
+         std::remove(b.path("KORVALE.SYS").c_str());
+         b.makeDirectory("KORVALE.SYS");
        },
        {},
        "Reading KORVALE.PRM\r\n.\\KORVALE.SYS Not found!\r\n"},

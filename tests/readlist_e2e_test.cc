@@ -1,5 +1,6 @@
 // READLIST as a sysop runs it: the listing of one area's readers, and every way it can fail.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -212,6 +213,35 @@ TEST(ReadlistE2e, MessagesAndExitCodes) {
        [](const BoardBuilder& b) {
          buildListingBoard(b);
          std::remove(b.path("MSGS/GENERAL/LASTREAD.QOR").c_str());
+       },
+       {"GENERAL"},
+       "Not able to open lastread file!\n",
+       1},
+      // Only a regular file is a file: what stands in its place is a file that cannot be
+      // opened, and a FIFO never holds the listing.
+      {"a directory in the user file's place",
+       [](const BoardBuilder& b) {
+         buildListingBoard(b);
+         std::remove(b.path("USERINFO.QOR").c_str());
+         b.makeDirectory("USERINFO.QOR");
+       },
+       {"GENERAL"},
+       "User file not found!\n",
+       1},
+      {"a FIFO in the user file's place",
+       [](const BoardBuilder& b) {
+         buildListingBoard(b);
+         std::remove(b.path("USERINFO.QOR").c_str());
+         ::mkfifo(b.path("USERINFO.QOR").c_str(), 0666);
+       },
+       {"GENERAL"},
+       "User file not found!\n",
+       1},
+      {"a directory in the last-read file's place",
+       [](const BoardBuilder& b) {
+         buildListingBoard(b);
+         std::remove(b.path("MSGS/GENERAL/LASTREAD.QOR").c_str());
+         b.makeDirectory("MSGS/GENERAL/LASTREAD.QOR");
        },
        {"GENERAL"},
        "Not able to open lastread file!\n",

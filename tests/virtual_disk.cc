@@ -22,8 +22,9 @@ std::string normal(const std::string& path) {
 
 class VirtualFile : public File {
  public:
-  VirtualFile(std::shared_ptr<std::string> bytes, bool readOnly, VirtualDisk& disk)
-      : bytes_(std::move(bytes)), readOnly_(readOnly), disk_(disk) {}
+  VirtualFile(std::string path, std::shared_ptr<std::string> bytes, bool readOnly,
+              VirtualDisk& disk)
+      : path_(std::move(path)), bytes_(std::move(bytes)), readOnly_(readOnly), disk_(disk) {}
 
   int64_t length() override { return static_cast<int64_t>(bytes_->size()); }
 
@@ -42,6 +43,7 @@ class VirtualFile : public File {
   }
 
   bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+    disk_.calls_.push_back("write " + path_);
     size_t& budget = disk_.writeBudget_;
     if (size > budget) {
       if (disk_.shortWrites_) {
@@ -58,6 +60,11 @@ class VirtualFile : public File {
 
   bool readOnly() override { return readOnly_; }
 
+  bool sync() override {
+    disk_.calls_.push_back("sync " + path_);
+    return true;
+  }
+
  private:
   void put(uint64_t offset, const void* buffer, size_t size) {
     if (size == 0) return;
@@ -65,6 +72,7 @@ class VirtualFile : public File {
     std::memcpy(bytes_->data() + offset, buffer, size);
   }
 
+  std::string path_;
   std::shared_ptr<std::string> bytes_;
   bool readOnly_;
   VirtualDisk& disk_;
@@ -90,7 +98,8 @@ std::string VirtualDisk::contents(const std::string& path) const {
   return it == files_.end() ? std::string() : *it->second.bytes;
 }
 
-ListStatus VirtualDisk::listDirectory(const std::string& path, std::vector<std::string>* names) {
+ListStatus VirtualDisk::listDirectory(const std::string& path, std::vector<std::string>* names,
+                                      std::vector<EntryKind>* kinds) {
   const std::string dir = path == "." ? "" : normal(path);
   listed_.push_back(dir);
   if (directories_.count(dir) == 0) return ListStatus::kNotFound;
@@ -98,14 +107,16 @@ ListStatus VirtualDisk::listDirectory(const std::string& path, std::vector<std::
     if (dir.find(part) != std::string::npos) return ListStatus::kFailed;
   }
   names->clear();
-  auto addChild = [&](const std::string& child) {
+  kinds->clear();
+  auto addChild = [&](const std::string& child, EntryKind kind) {
     if (child != dir && parentOf(child) == dir) {
       names->push_back(dir.empty() ? child : child.substr(dir == "/" ? 1 : dir.size() + 1));
+      kinds->push_back(kind);
     }
   };
-  for (const auto& [name, node] : files_) addChild(name);
+  for (const auto& [name, node] : files_) addChild(name, EntryKind::kRegular);
   for (const std::string& name : directories_) {
-    if (!name.empty() && name != "." && name != "/") addChild(name);
+    if (!name.empty() && name != "." && name != "/") addChild(name, EntryKind::kOther);
   }
   // The names are taken before the hook runs, which may take the directory away.
   if (afterListing_) afterListing_(dir);
@@ -116,7 +127,7 @@ HostEntry VirtualDisk::stat(const std::string& path) {
   HostEntry entry;
   const std::string p = normal(path);
   if (const auto it = files_.find(p); it != files_.end()) {
-    entry.exists = true;
+    entry.exists = entry.regular = true;
     entry.readOnly = it->second.readOnly;
   } else if (directories_.count(p) != 0) {
     entry.exists = entry.directory = true;
@@ -124,7 +135,8 @@ HostEntry VirtualDisk::stat(const std::string& path) {
   return entry;
 }
 
-std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, int* error) {
+std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, int* error,
+                                        EntryKind) {
   const std::string p = normal(path);
   auto fail = [&](int code) -> std::unique_ptr<File> {
     if (error != nullptr) *error = code;
@@ -133,16 +145,16 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
   for (const auto& [part, code] : openFaults_) {
     if (p.find(part) != std::string::npos) return fail(code);
   }
-  if (directories_.count(p) != 0) return fail(EISDIR);
+  if (directories_.count(p) != 0) return fail(kNotRegularFile);
   auto it = files_.find(p);
   if (it == files_.end()) {
-    if (mode == HostOpen::kRead || mode == HostOpen::kReadWrite) return fail(ENOENT);
+    if (mode != HostOpen::kTruncate) return fail(ENOENT);
     if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
     it = files_.emplace(p, Node{std::make_shared<std::string>(), false}).first;
   } else if (mode == HostOpen::kTruncate) {
     it->second.bytes->clear();
   }
-  return std::make_unique<VirtualFile>(it->second.bytes, it->second.readOnly, *this);
+  return std::make_unique<VirtualFile>(p, it->second.bytes, it->second.readOnly, *this);
 }
 
 bool VirtualDisk::remove(const std::string& path) { return files_.erase(normal(path)) != 0; }
@@ -156,6 +168,12 @@ bool VirtualDisk::rename(const std::string& from, const std::string& to) {
   Node node = it->second;
   files_.erase(it);
   files_[normal(to)] = node;
+  calls_.push_back("rename " + normal(from) + " " + normal(to));
+  return true;
+}
+
+bool VirtualDisk::syncDirectory(const std::string& path) {
+  calls_.push_back("sync directory " + normal(path));
   return true;
 }
 

@@ -53,12 +53,18 @@ class VirtualDisk : public DiskInterface {
 
   // The directories listed so far, in order.
   const std::vector<std::string>& listed() const { return listed_; }
+  // What reached the disk so far, in order: "write PATH", "sync PATH", "rename FROM TO",
+  // "sync directory PATH".
+  const std::vector<std::string>& calls() const { return calls_; }
 
-  ListStatus listDirectory(const std::string& path, std::vector<std::string>* names) override;
+  ListStatus listDirectory(const std::string& path, std::vector<std::string>* names,
+                          std::vector<EntryKind>* kinds) override;
   HostEntry stat(const std::string& path) override;
-  std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error) override;
+  std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
+                             EntryKind listed) override;
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
+  bool syncDirectory(const std::string& path) override;
 
  private:
   struct Node {
@@ -70,6 +76,7 @@ class VirtualDisk : public DiskInterface {
   std::map<std::string, Node> files_;
   std::set<std::string> directories_{"", ".", "/"};
   std::vector<std::string> listed_;
+  std::vector<std::string> calls_;
   size_t writeBudget_ = static_cast<size_t>(-1);
   bool shortWrites_ = false;
   size_t readBudget_ = static_cast<size_t>(-1);

@@ -1,6 +1,8 @@
 // The door's search as a caller at the local keyboard sees it: exact bytes on standard
 // output for boards built in temporary directories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -241,6 +243,25 @@ TEST(WaitingMailSearch, ShortAndBrokenMessagesAreNotForTheCaller) {
   b.files().makeReadOnly("M/5.MSG");  // read-only messages are still read
   EXPECT_EQ(b.run().output, kStart + header() + areaLine(0, "Mail") + messages("2,5") +
                                 summary("Found 2 messages for you!"));
+}
+
+TEST(WaitingMailSearch, EntriesThatAreNoFilesNeverHoldTheSearch) {
+  Board b;
+  b.files().writeAreaFile({makeArea("M\\", "Mail"), makeArea("I\\", "Fifo index")});
+  b.files().writeMessage("M", 1, "Joe Caller", 0);
+  ASSERT_EQ(::mkfifo(b.files().path("M/2.MSG").c_str(), 0666), 0);  // no writer, ever
+  ASSERT_EQ(::mkfifo(b.files().path("M/fifo").c_str(), 0666), 0);
+  ASSERT_EQ(::symlink("fifo", b.files().path("M/3.MSG").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", b.files().path("M/4.MSG").c_str()), 0);
+  b.files().writeMessage("M", 5, "Joe Caller", kPrivate);
+  // An index that cannot be opened counts as none: the area is scanned.
+  b.files().writeMessage("I", 1, "Joe Caller", 0);
+  ASSERT_EQ(::mkfifo(b.files().path("I/POSTSCAN.IDX").c_str(), 0666), 0);
+  const ProgramResult r = b.run();
+  EXPECT_EQ(r.output, kStart + header() + areaLine(0, "Mail") + messages("1,5p") +
+                          areaLine(1, "Fifo index") + messages("1") +
+                          summary("Found 3 messages for you!"));
+  EXPECT_EQ(r.exitCode, 0);
 }
 
 TEST(WaitingMailSearch, AnEmptyCallerNameMatchesNothing) {
