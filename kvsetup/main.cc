@@ -6,9 +6,11 @@
 #include "host/disk_interface.h"
 #include "host/dos_files.h"
 #include "host/local_console_posix.h"
+#include "host/standard_streams.h"
 #include "kvsetup/setup_dialogue.h"
 
 int main(int argc, char** argv) {
+  korvale::openClosedStandardStreams();
   korvale::RealDiskInterface disk;
   korvale::DosFiles files(disk, korvale::DriveMap::fromEnvironment());
   korvale::PosixLocalConsole console(STDOUT_FILENO, STDIN_FILENO);

@@ -7,9 +7,11 @@
 #include "host/dos_files.h"
 #include "host/dos_path.h"
 #include "host/screen_writer.h"
+#include "host/standard_streams.h"
 #include "readlist/reader_listing.h"
 
 int main(int argc, char** argv) {
+  korvale::openClosedStandardStreams();
   korvale::RealDiskInterface disk;
   korvale::DosFiles files(disk, korvale::DriveMap::fromEnvironment());
   std::string output;

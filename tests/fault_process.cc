@@ -44,9 +44,14 @@ FaultProcess::FaultProcess(const std::string& program, const std::vector<std::st
     return;
   }
   ::setsid();
-  ::dup2(input >= 0 ? input : null, 0);
-  ::dup2(output >= 0 ? output : null, 1);
-  ::dup2(errors >= 0 ? errors : null, 2);
+  const int streams[] = {input, output, errors};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (streams[fd] == kClosed) {
+      ::close(fd);
+    } else {
+      ::dup2(streams[fd] >= 0 ? streams[fd] : null, fd);
+    }
+  }
   // Nothing else of the test's: a descriptor held here would keep a line open.
   for (int fd = 3; fd < 1024; ++fd) ::close(fd);
   ::signal(SIGPIPE, SIG_DFL);

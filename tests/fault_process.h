@@ -11,10 +11,12 @@
 namespace korvale {
 
 // A built program started for a fault test, which may kill it at any moment. Its standard
-// streams are the descriptors given (-1: /dev/null); it gets a session of its own and no
-// controlling terminal, and inherits no other descriptor of the test.
+// streams are the descriptors given (-1: /dev/null, kClosed: closed); it gets a session of
+// its own and no controlling terminal, and inherits no other descriptor of the test.
 class FaultProcess {
  public:
+  static constexpr int kClosed = -2;
+
   FaultProcess(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& directory, const std::map<std::string, std::string>& environment,
                int input = -1, int output = -1, int errors = -1);
