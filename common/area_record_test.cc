@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/format.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
@@ -71,7 +72,7 @@ TEST(AreaFile, CountsWholeRecordsAndReadsThemByPosition) {
     SCOPED_TRACE(testing::Message() << c.records << " records + " << c.extraBytes);
     std::vector<AreaRecord> areas;
     for (size_t i = 0; i < c.records; ++i) {
-      areas.push_back(makeArea("P" + std::to_string(i) + "\\", "Area " + std::to_string(i)));
+      areas.push_back(makeArea(formatText("P%zu\\", i), formatText("Area %zu", i)));
     }
     VirtualDisk disk;
     disk.addFile("MSGAREA.QOR", areaFileBytes(areas) + std::string(c.extraBytes, 'z'));

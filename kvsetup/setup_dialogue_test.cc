@@ -196,7 +196,7 @@ TEST(Setup, AnExistingFileIsKeptUnlessTheSysopAgrees) {
     SCOPED_TRACE("Y rebuilds");
     VirtualDisk disk;
     disk.addFile("KORVALE.PRM", "old");
-    const SetupRun run = runSetup(disk, "y" + Script().keys());
+    const SetupRun run = runSetup(disk, std::string("y").append(Script().keys()));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.console.output.rfind(question + "Yes\nCreating KORVALE Parameter file", 0), 0u);
     EXPECT_EQ(writtenRecord(disk).originLine, "The Board");
@@ -214,7 +214,7 @@ TEST(Setup, AnExistingFileIsKeptUnlessTheSysopAgrees) {
 TEST(Setup, RebuiltFileTakesTheDosNameOfTheFileItReplaces) {
   VirtualDisk disk;
   disk.addFile("korvale.prm", "old");
-  const SetupRun run = runSetup(disk, "y" + Script().keys());
+  const SetupRun run = runSetup(disk, std::string("y").append(Script().keys()));
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_FALSE(disk.has("korvale.prm"));
   EXPECT_EQ(writtenRecord(disk).originLine, "The Board");

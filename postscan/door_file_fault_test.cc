@@ -21,7 +21,7 @@ TEST(DoorFileFault, AReadErrorIsNoCaller) {
   for (const bool remote : {true, false}) {
     SCOPED_TRACE(remote ? "remote" : "local");
     VirtualDisk disk;
-    disk.addFile("KORVALE.SYS", remote ? kDoorFile : "0" + kDoorFile.substr(1));
+    disk.addFile("KORVALE.SYS", remote ? kDoorFile : std::string("0").append(kDoorFile, 1));
     disk.failReadsAfter(0);
     DosFiles files(disk, DriveMap());
     CallerInfo caller;

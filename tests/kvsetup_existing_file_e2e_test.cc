@@ -59,7 +59,7 @@ TEST(KvsetupExistingFile, YDeletesTheFileAtOnce) {
   const BoardBuilder board(dir.path());
   board.writeFile("KORVALE.PRM", kOldFile);
   const ProgramResult r =
-      runSetup(dir, "y" + kSetupDefaultKeys.substr(0, 5));  // gone before the end
+      runSetup(dir, std::string("y").append(kSetupDefaultKeys, 0, 5));  // gone before the end
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(board.exists("KORVALE.PRM"));
 }

@@ -128,7 +128,7 @@ TEST(WaitingMailSearch, WhichAreasTheCallerMayRead) {
       makeArea("A7\\", "Excluded", 0, '@'),
   });
   for (int i : {0, 1, 2, 4, 5, 6, 7}) {
-    b.files().writeMessage("A" + std::to_string(i), 1, "Joe Caller", 0);
+    b.files().writeMessage(formatText("A%d", i), 1, "Joe Caller", 0);
   }
   const ProgramResult r = b.run({"-X7"});
   EXPECT_EQ(r.output, kStart + header() + areaLine(0, "Open to all") + messages("1") +
