@@ -14,6 +14,7 @@
 namespace korvale {
 
 std::string programPath(const std::string& program) {
+  if (program.starts_with('/')) return program;
   return std::string(KORVALE_BIN_DIR) + "/" + program;
 }
 

@@ -12,7 +12,7 @@ namespace korvale {
 
 // A built program run as a sysop would run it, in a board directory.
 struct ProgramRun {
-  std::string program;  // name in the build's bin/ directory
+  std::string program;  // name in the build's bin/ directory, or an absolute path
   std::vector<std::string> arguments;
   std::string directory;                           // the working directory
   std::map<std::string, std::string> environment;  // added to (or replacing) the test's own
@@ -35,7 +35,7 @@ ProgramResult runProgram(const ProgramRun& run, const std::vector<int>& inherite
 // for tests that need a run without root's rights; only root can start it.
 ProgramResult runProgramAsNobody(const ProgramRun& run);
 
-// The path of a built program.
+// The path of a built program, or program itself when that is an absolute path.
 std::string programPath(const std::string& program);
 
 // The argument vector of a run: the program's path, then its arguments. Made before fork.

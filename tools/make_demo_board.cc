@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     board.writeMessage("MAIL/linux", n, n == 5 ? "Demo Caller" : "All", 0,
                        std::to_string(n) + ".msg");
   }
-  // Who has read what, for `readlist FIDOTECH`.
+  // Who has read what, for `readlist` on each echo area's tag.
   board.writeUserFile({
       korvale::makeUser("Demo Sysop", 255, "ABCDEFGH", korvale::encodeDosDate(2026, 12, 12)),
       korvale::makeUser("Demo Caller", 100, "A", korvale::encodeDosDate(2026, 12, 1)),
@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
       korvale::makeUser("Never Reads", 10, "", korvale::encodeDosDate(2025, 6, 30)),
   });
   board.writeLastReadFile("MAIL/FIDOTECH", {20, 17, 5, 0});
+  board.writeLastReadFile("MAIL/linux", {8, 0, 0, 2});
   board.writeFile("KVSTATS.QOR", "statistics\r\n");
   return 0;
 }
