@@ -103,29 +103,29 @@ std::unique_ptr<HostLine> HostLine::open(const LineName& name) {
 
 HostLine::~HostLine() {
   if (!owned_) return;  // an inherited line is the board's; its settings go back at exit
-  if (terminal_) {
-    restoreTerminal(inFd_);
-    // Letting go of the line must not hang up the caller, as DOS drivers leave DTR alone.
-    termios t{};
-    if (::tcgetattr(inFd_, &t) == 0 && (t.c_cflag & HUPCL) != 0) {
-      t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-      ::tcsetattr(inFd_, TCSANOW, &t);
-    }
-  }
+  // Letting go of the line must not hang up the caller, as DOS drivers leave DTR alone; a
+  // signal that ends the program lets it go the same way.
+  if (terminal_) restoreTerminal(inFd_);
   ::close(inFd_);
 }
 
 void HostLine::makeRaw(int fd) {
-  rememberTerminal(fd);
-  termios t{};
-  if (::tcgetattr(fd, &t) != 0) return;
-  ::cfmakeraw(&t);
-  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
-  t.c_cflag |= CS8 | CREAD;
-  if (owned_) t.c_cflag = (t.c_cflag | CLOCAL) & ~static_cast<tcflag_t>(HUPCL);
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  ::tcsetattr(fd, TCSANOW, &t);
+  static constexpr TerminalChange kRaw = [](termios* t) {
+    ::cfmakeraw(t);
+    t->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
+    t->c_cflag |= CS8 | CREAD;
+    t->c_cc[VMIN] = 1;
+    t->c_cc[VTIME] = 0;
+  };
+  static constexpr TerminalChange kRawOwned = [](termios* t) {
+    kRaw(t);
+    t->c_cflag = (t->c_cflag | CLOCAL) & ~static_cast<tcflag_t>(HUPCL);
+  };
+  if (owned_) {
+    changeTerminal(fd, kRawOwned, nullptr, LetGo::kWithoutHangUp);
+  } else {
+    changeTerminal(fd, kRaw);
+  }
 }
 
 void HostLine::noteReadEnd(bool) {

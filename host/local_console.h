@@ -6,10 +6,21 @@
 
 namespace korvale {
 
-// The local screen and keyboard of the machine the board runs on.
+// What readKey gives once the sysop has asked to leave (see takeKeyboard).
+constexpr int kLeaveKey = -2;
+
+// The local screen and keyboard of the machine the board runs on. Until takeScreen or
+// takeKeyboard is called, it leaves the settings of every terminal as they are.
 class LocalConsole {
  public:
   virtual ~LocalConsole() = default;
+
+  // The screen as the PC's video console from now on: LF moves down without returning to
+  // the first column.
+  virtual void takeScreen() = 0;
+  // The keyboard key by key from now on: no echo, no line buffering, Ctrl-C is a key. With
+  // `ctrlBackslashLeaves`, Ctrl-\ typed at a terminal is no key but the sysop's way out.
+  virtual void takeKeyboard(bool ctrlBackslashLeaves) = 0;
 
   // Shows text in the current attribute: CR returns to the first column, LF moves down
   // without changing the column, BS moves one column left, BEL beeps.
@@ -22,7 +33,8 @@ class LocalConsole {
   // True when a key is waiting; never waits.
   virtual bool keyWaiting() = 0;
   // The next key without echo, waiting for it: 13 for Enter, 8 for Backspace, 0 followed by
-  // the PC scan code for an extended key. -1 when the keyboard's input has ended.
+  // the PC scan code for an extended key. -1 when the keyboard's input has ended, kLeaveKey
+  // once the sysop has asked to leave; either stays so.
   virtual int readKey() = 0;
   // Waits whole seconds.
   virtual void pause(unsigned seconds) = 0;

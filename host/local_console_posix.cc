@@ -17,6 +17,7 @@ namespace korvale {
 namespace {
 
 constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr uint8_t kCtrlBackslash = 0x1c;
 
 // PC colours are blue, green, red from bit 0; ANSI's are red, green, blue.
 int ansiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
@@ -37,20 +38,12 @@ std::string sgrForAttribute(uint8_t attribute) {
 
 PosixLocalConsole::PosixLocalConsole(std::optional<int> screenFd, int keyboardFd)
     : keyboardFd_(keyboardFd) {
-  if (screenFd) placeOn(*screenFd);
+  // Before the screen's writer sets up its own end-of-program work, so that at exit() and on
+  // a fatal signal the screen's last text goes out before the terminal is put back.
+  prepareTerminalRestore();
+  if (screenFd) screen_.place(*screenFd);
   keyboardIsTerminal_ = keyboardFd_ >= 0 && ::isatty(keyboardFd_) != 0;
   keyboardUtf8_ = keyboardIsTerminal_ && localeIsUtf8();
-  if (keyboardIsTerminal_ && rememberTerminal(keyboardFd_)) {
-    termios t{};
-    if (::tcgetattr(keyboardFd_, &t) == 0) {
-      t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-      t.c_iflag &=
-          ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-      t.c_cc[VMIN] = 1;
-      t.c_cc[VTIME] = 0;
-      ::tcsetattr(keyboardFd_, TCSANOW, &t);
-    }
-  }
 }
 
 PosixLocalConsole::~PosixLocalConsole() {
@@ -59,17 +52,30 @@ PosixLocalConsole::~PosixLocalConsole() {
   if (screen_.isTerminal()) restoreTerminal(screen_.fd());
 }
 
-void PosixLocalConsole::placeOn(int fd) {
-  // Remembered before the writer is placed, so that at the end the writer hands over its
-  // text before the terminal is put back.
-  if (fd >= 0 && ::isatty(fd) != 0 && rememberTerminal(fd, kResetAttributes)) {
-    termios t{};
-    if (::tcgetattr(fd, &t) == 0) {
-      t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      ::tcsetattr(fd, TCSANOW, &t);
-    }
-  }
-  screen_.place(fd);
+void PosixLocalConsole::takeScreen() {
+  screen_.flush();  // what was gathered so far goes out as the terminal was
+  if (!screen_.isTerminal()) return;
+  changeTerminal(
+      screen_.fd(), [](termios* t) { t->c_oflag &= ~static_cast<tcflag_t>(OPOST); },
+      kResetAttributes);
+}
+
+void PosixLocalConsole::takeKeyboard(bool ctrlBackslashLeaves) {
+  if (!keyboardIsTerminal_) return;
+  leaveOnCtrlBackslash_ = ctrlBackslashLeaves;
+  changeTerminal(keyboardFd_, [](termios* t) {
+    t->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t->c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    t->c_cc[VMIN] = 1;
+    t->c_cc[VTIME] = 0;
+  });
+}
+
+bool PosixLocalConsole::keyboardInBackground() const {
+  if (!keyboardIsTerminal_) return false;
+  const pid_t foreground = ::tcgetpgrp(keyboardFd_);
+  return foreground >= 0 && foreground != ::getpgrp();
 }
 
 void PosixLocalConsole::placeScreen(int callerPort) {
@@ -78,7 +84,7 @@ void PosixLocalConsole::placeScreen(int callerPort) {
   const bool stdioCaller = callerPort >= 0 && parseLineName(portSetting(callerPort), &line) &&
                            line.kind == LineName::Kind::kStdio;
   screen_.setMirror(callerPort >= 0);
-  placeOn(stdioCaller ? screenBesideStdioLine() : STDOUT_FILENO);
+  screen_.place(stdioCaller ? screenBesideStdioLine() : STDOUT_FILENO);
 }
 
 void PosixLocalConsole::write(std::string_view text) { screen_.write(text); }
@@ -90,7 +96,7 @@ void PosixLocalConsole::setAttribute(uint8_t attribute) {
 }
 
 bool PosixLocalConsole::readKeyboard(int timeoutMs) {
-  if (keyboardFd_ < 0 || keyboardEnded_) return false;
+  if (keyboardFd_ < 0 || keyboardEnded_ || left_) return false;
   pollfd p{keyboardFd_, POLLIN, 0};
   int ready;
   do {
@@ -98,6 +104,9 @@ bool PosixLocalConsole::readKeyboard(int timeoutMs) {
   } while (ready < 0 && errno == EINTR && timeoutMs < 0);
   if (ready < 0 && errno != EINTR) keyboardEnded_ = true;
   if (ready <= 0) return false;
+  // A look for keys must not stop a door that runs in the background (SIGTTIN); a wait for
+  // one stops it as it stops any program, until it is brought to the foreground.
+  if (timeoutMs >= 0 && keyboardInBackground()) return false;
   uint8_t bytes[256];
   ssize_t n;
   do {
@@ -110,8 +119,10 @@ bool PosixLocalConsole::readKeyboard(int timeoutMs) {
     decoder_.finish();
     return true;
   }
-  for (ssize_t i = 0; i < n; ++i) {
-    if (!keyboardUtf8_) {
+  for (ssize_t i = 0; i < n && !left_; ++i) {
+    if (leaveOnCtrlBackslash_ && bytes[i] == kCtrlBackslash) {
+      left_ = true;
+    } else if (!keyboardUtf8_) {
       decoder_.push(bytes[i]);
     } else if (const int byte = utf8Keys_.push(bytes[i]); byte >= 0) {
       decoder_.push(static_cast<uint8_t>(byte));
@@ -137,6 +148,7 @@ int PosixLocalConsole::readKey() {
   screen_.flush();
   for (;;) {
     if (decoder_.hasKey()) return decoder_.takeKey();
+    if (left_) return kLeaveKey;
     if (keyboardEnded_ || keyboardFd_ < 0) return -1;
     if (keyboardIsTerminal_ && decoder_.midSequence()) {
       settleTerminalSequence();

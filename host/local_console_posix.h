@@ -16,19 +16,20 @@ namespace korvale {
 // keyboard that never has a key). A console made without a screen descriptor holds its text
 // until placeScreen names the screen. The screen's text goes out through one ScreenWriter.
 //
-// A screen that is a terminal shows the text attribute with ANSI SGR sequences, clears with
-// ESC [ H ESC [ 2 J, and has output post-processing turned off, so that LF moves down
-// without returning to the first column. A screen that is no terminal gets the texts' exact
-// bytes; clear and setAttribute write nothing there.
+// A screen that is a terminal shows the text attribute with ANSI SGR sequences and clears
+// with ESC [ H ESC [ 2 J; once taken, its output post-processing is off, so that LF moves
+// down without returning to the first column. A screen that is no terminal gets the texts'
+// exact bytes; clear and setAttribute write nothing there.
 //
-// A keyboard that is a terminal is put in raw mode (no echo, no line buffering, no signal
-// keys: Ctrl-C arrives as 3). Keys are decoded by KeyDecoder; on a terminal an ESC is lone
-// when nothing follows it within kEscapeWaitMs. From a pipe or file every byte is a key and
-// readKey gives -1 once the input has ended. A terminal keyboard in a UTF-8 locale gives
-// each typed character that code page 437 has as its byte.
+// A keyboard that is a terminal is put in raw mode once taken (no echo, no line buffering,
+// no signal keys: Ctrl-C arrives as 3). Keys are decoded by KeyDecoder; on a terminal an ESC
+// is lone when nothing follows it within kEscapeWaitMs. From a pipe or file every byte is a
+// key and readKey gives -1 once the input has ended. A terminal keyboard in a UTF-8 locale
+// gives each typed character that code page 437 has as its byte. keyWaiting never reads a
+// terminal of which the program is in the background.
 //
-// The terminals' settings are put back when the console is destroyed, at exit() and on the
-// signals that end the program (see terminal_restore.h).
+// The terminals' settings are put back when the console is destroyed, at exit(), on the
+// signals that end the program and before a stop (see terminal_restore.h).
 class PosixLocalConsole : public LocalConsole {
  public:
   static constexpr int kEscapeWaitMs = 100;
@@ -39,6 +40,8 @@ class PosixLocalConsole : public LocalConsole {
   PosixLocalConsole(const PosixLocalConsole&) = delete;
   PosixLocalConsole& operator=(const PosixLocalConsole&) = delete;
 
+  void takeScreen() override;
+  void takeKeyboard(bool ctrlBackslashLeaves) override;
   void write(std::string_view text) override;
   void clear() override;
   void setAttribute(uint8_t attribute) override;
@@ -59,14 +62,17 @@ class PosixLocalConsole : public LocalConsole {
   bool readKeyboard(int timeoutMs);
   // Resolves a sequence the terminal has left unfinished for longer than kEscapeWaitMs.
   void settleTerminalSequence();
-  // Places the screen on fd; a terminal gets output post-processing off until the end.
-  void placeOn(int fd);
+  // True when the keyboard is the program's controlling terminal and another process group
+  // has it.
+  bool keyboardInBackground() const;
 
   ScreenWriter screen_;
   int keyboardFd_;
   bool keyboardIsTerminal_ = false;
   bool keyboardUtf8_ = false;
   bool keyboardEnded_ = false;
+  bool leaveOnCtrlBackslash_ = false;
+  bool left_ = false;  // the sysop typed Ctrl-\ to leave
   Utf8KeyReader utf8Keys_;
   KeyDecoder decoder_;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ TEST(PosixLocalConsoleTest, TerminalScreenShowsColoursAndKeepsTheColumnAtLf) {
   {
     PosixLocalConsole console(pty.slave, -1);
     EXPECT_TRUE(console.screenIsTerminal());
+    console.takeScreen();
     EXPECT_EQ(pty.settings().c_oflag & OPOST, 0u);
     console.clear();
     console.setAttribute(0xC9);
@@ -112,11 +114,13 @@ TEST(PosixLocalConsoleTest, TerminalKeyboardIsRawForTheRun) {
   const termios before = pty.settings();
   {
     PosixLocalConsole console(-1, pty.slave);
+    console.takeKeyboard(false);
     const termios raw = pty.settings();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
-    pty.put("\x03q\r");
+    pty.put("\x03\x1cq\r");
     EXPECT_EQ(console.readKey(), 3);  // Ctrl-C is a key, not a signal
+    EXPECT_EQ(console.readKey(), 28);
     EXPECT_EQ(console.readKey(), 'q');
     EXPECT_EQ(console.readKey(), 13);
     EXPECT_EQ(pty.shown(), "");  // no echo
@@ -124,9 +128,42 @@ TEST(PosixLocalConsoleTest, TerminalKeyboardIsRawForTheRun) {
   EXPECT_TRUE(sameSettings(pty.settings(), before));
 }
 
+TEST(PosixLocalConsoleTest, UntakenTerminalsKeepTheirSettings) {
+  Pty pty;
+  const termios before = pty.settings();
+  PosixLocalConsole console(pty.slave, pty.slave);
+  console.setAttribute(0x1F);
+  console.write("ab\n");
+  EXPECT_EQ(pty.shown(), "\x1b[0;1;37;44mab\r\n");  // the terminal's own line ends
+  EXPECT_FALSE(console.keyWaiting());
+  EXPECT_TRUE(sameSettings(pty.settings(), before));
+}
+
+TEST(PosixLocalConsoleTest, CtrlBackslashLeavesWhereAsked) {
+  Pty pty;
+  PosixLocalConsole console(pty.slave, pty.slave);
+  console.takeKeyboard(true);
+  pty.put("a\x03\x1c" "b");
+  EXPECT_EQ(console.readKey(), 'a');
+  EXPECT_EQ(console.readKey(), 3);
+  EXPECT_EQ(console.readKey(), kLeaveKey);
+  EXPECT_EQ(console.readKey(), kLeaveKey);  // and stays so; what followed is no key
+  EXPECT_FALSE(console.keyWaiting());
+}
+
+TEST(PosixLocalConsoleTest, CtrlBackslashFromAPipeIsAKey) {
+  Pipe keyboard;
+  keyboard.put("\x1cz");
+  keyboard.closeWrite();
+  PosixLocalConsole console(-1, keyboard.read);
+  console.takeKeyboard(true);
+  EXPECT_EQ(allKeys(console), (std::vector<int>{28, 'z'}));
+}
+
 TEST(PosixLocalConsoleTest, TerminalEscAloneIsEscape) {
   Pty pty;
   PosixLocalConsole console(-1, pty.slave);
+  console.takeKeyboard(false);
   pty.put("\x1b");
   EXPECT_TRUE(console.keyWaiting());
   EXPECT_EQ(console.readKey(), 27);
@@ -157,6 +194,8 @@ int endChild(Pty& pty, Ending ending) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     auto* console = new PosixLocalConsole(pty.slave, pty.slave);
+    console->takeScreen();
+    console->takeKeyboard(false);
     console->setAttribute(0x1F);
     ending();
     ::_exit(99);
@@ -177,8 +216,8 @@ TEST(PosixLocalConsoleTest, TerminalIsRestoredAtExit) {
 }
 
 TEST(PosixLocalConsoleTest, TerminalIsRestoredOnTerminatingSignals) {
-  for (int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal);
+  for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(signal));
     Pty pty;
     const termios before = pty.settings();
     const int status = endChild(pty, [signal] { ::raise(signal); });

@@ -1,28 +1,48 @@
 #ifndef KORVALE_HOST_TERMINAL_RESTORE_H_
 #define KORVALE_HOST_TERMINAL_RESTORE_H_
 
+#include <termios.h>
+
 namespace korvale {
 
-// The settings of the terminals a program changes, put back however the program ends: by
-// restoreTerminal, at exit(), and on every signal that ends the program (fatal_signals.h),
-// after which the signal ends the program as it would have.
+// The terminals a program changes for its run. Each goes back to the settings it had before
+// the first change however the program ends: by restoreTerminal, at exit(), and on every
+// signal that ends the program (fatal_signals.h), with TCSANOW so that output nobody reads
+// cannot hold the restore up.
 //
-// A terminal is remembered once, under the descriptor first given for it; the settings
-// kept are those it had then. Up to kMaxTerminals terminals are kept.
+// The program's controlling terminal is changed only from its foreground process group: a
+// run in the background changes nothing there (and so is never stopped for it) until a
+// SIGCONT finds it in the foreground. A stop (SIGTSTP, SIGTTIN, SIGTTOU) puts that terminal
+// back before the program stops; SIGCONT gives it the run's settings again.
+//
+// A terminal is known by its device, whichever descriptor names it. Up to kMaxTerminals.
 
 constexpr int kMaxTerminals = 8;
 
-// Remembers the settings of the terminal on fd, when fd is a terminal not yet remembered.
-// `resetText` (a string that lives for the program, or nullptr) is written to fd before the
-// settings are put back, to undo what the program showed (colours). False when fd is no
-// terminal or the table is full.
-bool rememberTerminal(int fd, const char* resetText = nullptr);
+// What the run makes of a terminal's settings.
+using TerminalChange = void (*)(termios* settings);
 
-// Puts back the remembered settings of the terminal remembered under fd, and forgets it.
-// Nothing when fd was not remembered under that descriptor.
+// How a terminal is let go.
+enum class LetGo {
+  kAsFound,
+  kWithoutHangUp,  // a line the program opened: HUPCL off, so its close leaves DTR alone
+};
+
+// Applies `change` to the run's settings of the terminal on fd (the settings it has now, the
+// first time). `resetText` (a string that lives for the program, or nullptr) is written to
+// fd, when it takes it at once, before the settings go back, to undo what the program showed
+// (colours). False when fd is no terminal or the table is full.
+bool changeTerminal(int fd, TerminalChange change, const char* resetText = nullptr,
+                    LetGo letGo = LetGo::kAsFound);
+
+// Sets up the restore at exit() and on the signals, once (changeTerminal does it too). End-
+// of-program work registered after this call runs before the restore.
+void prepareTerminalRestore();
+
+// Puts back the terminal on fd and forgets it. Nothing when the run never changed it.
 void restoreTerminal(int fd);
 
-// Puts back every remembered terminal. Async-signal-safe.
+// Puts back every terminal the run changed. Async-signal-safe.
 void restoreTerminals();
 
 }  // namespace korvale

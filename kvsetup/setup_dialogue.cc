@@ -21,7 +21,7 @@ constexpr size_t kAddressLength = 20;
 constexpr size_t kBossLength = 11;
 
 // The steps of the dialogue, each filling its fields of the record. Each returns false when
-// the keyboard's input ended.
+// the keyboard's input ended or the sysop left.
 
 bool askSystemInformation(LocalConsole& console, ParamRecord* record) {
   console.write(
@@ -184,8 +184,14 @@ void setFixedDefaults(ParamRecord* record) {
   record->reservedWord = 0;
 }
 
-int inputEnded(LocalConsole& console) {
-  console.write("Input ended before setup was complete; nothing written.\n");
+// The dialogue ended before its last answer: the keyboard says why, and keeps saying it.
+int endedEarly(LocalConsole& console) {
+  if (console.readKey() == kLeaveKey) {
+    // The sysop left in the middle of a line; the message stands on a line of its own.
+    console.write("\nSetup abandoned; nothing written.\n");
+  } else {
+    console.write("Input ended before setup was complete; nothing written.\n");
+  }
   return 1;
 }
 
@@ -200,6 +206,7 @@ int runKvsetup(const std::vector<std::string>& arguments, SetupHost& host) {
     return 1;
   }
 
+  console.takeKeyboard(true);
   console.clear();
   console.write("Startup utility for KORVALE version 2.40\n\n");
 
@@ -210,7 +217,7 @@ int runKvsetup(const std::vector<std::string>& arguments, SetupHost& host) {
                   formatText("%s already exists,  would you like to delete and rebuild it? (y/N) ",
                              fileName.c_str()),
                   false, &rebuild)) {
-      return inputEnded(console);
+      return endedEarly(console);
     }
     if (!rebuild) return 0;
     host.files.remove(fileName);
@@ -228,7 +235,7 @@ int runKvsetup(const std::vector<std::string>& arguments, SetupHost& host) {
   if (!askSystemInformation(console, &record) || !askAccessLevels(console, &record) ||
       !askPaths(console, &record) || !askFileNames(console, &record) ||
       !askOptions(console, &record) || !askGateway(console, &record)) {
-    return inputEnded(console);
+    return endedEarly(console);
   }
   setFixedDefaults(&record);
 

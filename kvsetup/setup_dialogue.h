@@ -18,8 +18,8 @@ struct SetupHost {
 // The whole run of KVSETUP with the arguments after the program name: the questions, then
 // the parameter file written whole. Returns the exit code: 0 when the file was written or
 // the sysop chose to keep an existing one; 1 when the file name is too long, the keyboard's
-// input ended before the last answer (nothing is written), or the file could not be created
-// or written.
+// input ended or the sysop left (Ctrl-\ at a terminal) before the last answer (nothing is
+// written), or the file could not be created or written.
 int runKvsetup(const std::vector<std::string>& arguments, SetupHost& host);
 
 }  // namespace korvale

@@ -74,6 +74,10 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
     screen.write("FOSSIL not initialized!  Aborting...\r\n\r\n");
     return 1;
   }
+  // Only a caller's search changes the terminal: the screen becomes the PC's, and the
+  // keyboard is read key by key when the caller sits at it.
+  screen.takeScreen();
+  if (run.terminal.localOnly) screen.takeKeyboard(false);
   Console console{run.terminal, host.fossil, screen};
   consoleBanner(console);
   SearchContext search{run.options, run.exclusions, run.params, run.caller,

@@ -15,10 +15,15 @@ class FakeConsole : public LocalConsole {
   std::string output;               // every text written, in order
   std::vector<uint8_t> attributes;  // every attribute set, in order
   int clears = 0;
-  std::deque<int> keys;  // keys still to come; then the input has ended
+  std::deque<int> keys;  // keys still to come (kLeaveKey stays); then the input has ended
   std::vector<unsigned> pauses;
   int placedPort = -2;  // the caller's port given to placeScreen; -2 before
   int refreshes = 0;
+  bool screenTaken = false;
+  bool keyboardTaken = false;
+
+  void takeScreen() override { screenTaken = true; }
+  void takeKeyboard(bool) override { keyboardTaken = true; }
 
   void write(std::string_view text) override { output.append(text); }
   void clear() override { ++clears; }
@@ -27,7 +32,7 @@ class FakeConsole : public LocalConsole {
   int readKey() override {
     if (keys.empty()) return -1;
     const int key = keys.front();
-    keys.pop_front();
+    if (key != kLeaveKey) keys.pop_front();
     return key;
   }
   void pause(unsigned seconds) override { pauses.push_back(seconds); }
