@@ -41,6 +41,12 @@ bool isSocket(int fd) {
 
 bool isOpen(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFL) >= 0; }
 
+// A file or a directory handed over as a line would be read as keys and written over.
+bool couldBeALine(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 short pollOnce(int fd, short events, int timeoutMs) {
   pollfd p{fd, events, 0};
   const int ready = ::poll(&p, 1, timeoutMs);
@@ -59,6 +65,11 @@ std::unique_ptr<HostLine> HostLine::open(const LineName& name) {
         fd = ::open(name.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
       } while (fd < 0 && errno == EINTR);
       if (fd < 0) return nullptr;
+      struct stat st {};
+      if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+      }
       line->inFd_ = line->outFd_ = fd;
       line->owned_ = true;
       line->nonBlocking_ = true;
@@ -66,7 +77,7 @@ std::unique_ptr<HostLine> HostLine::open(const LineName& name) {
     }
     case LineName::Kind::kFd:
     case LineName::Kind::kTelnet:
-      if (!isOpen(name.fd)) return nullptr;
+      if (!isOpen(name.fd) || !couldBeALine(name.fd)) return nullptr;
       line->inFd_ = line->outFd_ = name.fd;
       break;
     case LineName::Kind::kStdio:

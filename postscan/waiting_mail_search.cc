@@ -101,7 +101,12 @@ SearchEnd Search::run() {
 
 void Search::searchAreaIndex(File& index) {
   const int64_t length = index.length();
-  const uint64_t records = length > 0 ? static_cast<uint64_t>(length) / IndexRecord::kSize : 0;
+  // No message file can have a number past kMaxMessageNumber: records beyond it (an index
+  // grown huge, or a sparse file) are never read.
+  const uint64_t records =
+      length > 0 ? std::min<uint64_t>(static_cast<uint64_t>(length) / IndexRecord::kSize,
+                                      kMaxMessageNumber)
+                 : 0;
   std::vector<uint8_t> block;
   IndexRecord record;
   for (uint64_t first = 0; first < records;) {

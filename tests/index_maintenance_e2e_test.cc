@@ -1,5 +1,6 @@
 // Compiling and updating the message indexes with postscan -C and -U, as a sysop runs them:
 // exact screen output and exact index bytes in boards built in temporary directories.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -371,6 +372,30 @@ TEST(IndexMaintenance, ReadOnlyIndexIsNeitherReplacedNorDeleted) {
     EXPECT_EQ(b.index("MSGS"), indexBytes({{"Protected", 0}}));
     EXPECT_EQ(b.namesIn("MSGS").size(), c.messages ? 3u : 1u);  // no temporary file left
   }
+}
+
+TEST(IndexMaintenance, EchoListMayBeAPipeButAFifoWithoutWriterIsEmpty) {
+  Board b;
+  b.files().writeAreaFile({makeArea("ZERO\\", "Zero", 0, '@', "TAG0", kEcho),
+                           makeArea("ONE\\", "One", 0, '@', "TAG1", kEcho)});
+  b.files().writeMessage("ZERO", 1, "Someone", 0);
+  b.files().writeMessage("ONE", 1, "Someone", 0);
+  // As `-F <(printf 'TAG0\r\n')` hands it over: a pipe, by its path under /dev/fd.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  ASSERT_EQ(::write(pipeFds[1], "TAG0\r\n", 6), 6);
+  ::close(pipeFds[1]);
+  const ProgramResult piped = runProgram(
+      {"postscan", {"-U", "-F", "/dev/fd/" + std::to_string(pipeFds[0])}, b.files().root(), {}, "", 30},
+      {pipeFds[0]});
+  ::close(pipeFds[0]);
+  EXPECT_EQ(piped.output, kOpening + updating(0, "Zero", 1) + notInList(1) + kUpdated);
+
+  // A FIFO that no one writes is read at once, as an empty list.
+  ASSERT_EQ(::mkfifo(b.files().path("ECHOES.LST").c_str(), 0666), 0);
+  const ProgramResult fifo = b.run({"-U", "-F", "ECHOES.LST"});
+  EXPECT_EQ(fifo.output, kOpening + notInList(0) + notInList(1) + kUpdated);
+  EXPECT_EQ(fifo.exitCode, 0);
 }
 
 TEST(IndexMaintenance, AFifoOrDirectoryInTheIndexsPlaceGetsTheErrorLineAlone) {

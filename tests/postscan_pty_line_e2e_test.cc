@@ -1,6 +1,8 @@
 // POSTSCAN with the caller on a pseudo-terminal named by KORVALE_PORT0: the exact bytes the
 // caller receives, and what becomes of a missing line, a local caller and a hang-up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/line_board.h"
 #include "tests/program_runner.h"
@@ -85,6 +87,30 @@ TEST(PostscanPtyLine, MissingLineStopsTheRun) {
     EXPECT_EQ(r.output, kLocalOpening + "FOSSIL not initialized!  Aborting...\r\n\r\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(board.files().exists("KVSTATS.QOR"));
+  }
+}
+
+TEST(PostscanPtyLine, AFileOrDirectoryIsNoLineAndStaysUntouched) {
+  const std::string bytes = "keys the door must not read" + std::string(3000, '.');
+  for (const char* kind : {"path", "fd:", "telnet:"}) {
+    for (const bool directory : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (directory ? " directory" : " file"));
+      LineBoard board("1");
+      const std::string path = board.files().path(directory ? "MSGS" : "LINE");
+      if (!directory) board.files().writeFile("LINE", bytes);
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      const std::string line =
+          std::string(kind) == "path" ? path : std::string(kind) + std::to_string(fd);
+      const ProgramResult r = runProgram(
+          {"postscan", {}, board.path(), {{"KORVALE_PORT0", line}}, "", 30}, {fd});
+      ::close(fd);
+      EXPECT_EQ(r.output, kLocalOpening + "FOSSIL not initialized!  Aborting...\r\n\r\n");
+      EXPECT_EQ(r.exitCode, 1);
+      if (!directory) {
+        EXPECT_EQ(board.files().readFile("LINE"), bytes);
+      }
+    }
   }
 }
 

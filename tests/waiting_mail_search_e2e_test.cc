@@ -1,5 +1,6 @@
 // The door's search as a caller at the local keyboard sees it: exact bytes on standard
 // output for boards built in temporary directories.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -262,6 +263,25 @@ TEST(WaitingMailSearch, EntriesThatAreNoFilesNeverHoldTheSearch) {
                           areaLine(1, "Fifo index") + messages("1") +
                           summary("Found 3 messages for you!"));
   EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(WaitingMailSearch, AnIndexIsReadNoFurtherThanTheHighestMessageNumber) {
+  Board b;
+  b.files().writeAreaFile({makeArea("M\\", "Huge index")});
+  b.files().writeIndex("M", {{"Joe Caller", 0}});
+  // A sparse index of 16 GB whose records past message number 65,535 no message can have.
+  const std::string path = b.files().path("M/POSTSCAN.IDX");
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string record = indexBytes({{"Joe Caller", kPrivate}});
+  for (const off_t number : {65535, 65536, 400000000}) {
+    ASSERT_EQ(::pwrite(fd, record.data(), record.size(), (number - 1) * 38),
+              static_cast<ssize_t>(record.size()));
+  }
+  ASSERT_EQ(::ftruncate(fd, off_t{16} << 30), 0);
+  ::close(fd);
+  EXPECT_EQ(b.run().output, kStart + header() + areaLine(0, "Huge index") +
+                                messages("1,65535p") + summary("Found 2 messages for you!"));
 }
 
 TEST(WaitingMailSearch, AnEmptyCallerNameMatchesNothing) {
