@@ -33,6 +33,10 @@ class File {
   }
   // Puts what was written on the disk itself; false when that failed.
   virtual bool sync() { return true; }
+  // Gives a file made by DiskInterface::createUnnamed the name path, which must not exist
+  // yet; the name is then a temporary one, as for HostOpen::kTemporary. False when it
+  // cannot.
+  virtual bool link(const std::string&) { return false; }
 
  private:
   uint64_t streamOffset_ = 0;
@@ -43,6 +47,9 @@ enum class HostOpen {
   kReadWrite,  // an existing file, for reading and writing
   kTruncate,   // created or truncated, for reading and writing
   kStream,     // an existing file or a pipe, read front to back
+  // A new file under a name that must not exist yet (EEXIST otherwise), for reading and
+  // writing; a signal that ends the program removes it unless it was renamed or removed.
+  kTemporary,
 };
 
 // What a directory listing says an entry is.
@@ -88,8 +95,13 @@ class DiskInterface {
   virtual bool rename(const std::string& from, const std::string& to) = 0;
   // Puts the directory's entries (a rename in it) on the disk itself; false when that failed.
   virtual bool syncDirectory(const std::string& path) = 0;
-  // A number no other running program has, for names of temporary files.
-  virtual unsigned processId() { return 0; }
+  // A new file in the directory, for reading and writing, that has no name (O_TMPFILE) until
+  // File::link gives it one, so that nothing is left of it whatever ends the program before;
+  // null where the filesystem cannot make one.
+  virtual std::unique_ptr<File> createUnnamed(const std::string& directory) = 0;
+  // A number for the name of a temporary file that no other program, on this machine or on
+  // another sharing the directory, is likely to take.
+  virtual uint64_t uniqueNumber() = 0;
 };
 
 // The real disk, through POSIX calls.
@@ -103,7 +115,8 @@ class RealDiskInterface : public DiskInterface {
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
-  unsigned processId() override;
+  std::unique_ptr<File> createUnnamed(const std::string& directory) override;
+  uint64_t uniqueNumber() override;
 };
 
 }  // namespace korvale

@@ -1,12 +1,15 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "host/disk_interface.h"
+#include "host/temporary_files.h"
 
 namespace korvale {
 
@@ -70,7 +73,23 @@ class PosixFile : public File {
     return n;
   }
 
-  bool sync() override { return ::fsync(fd_) == 0; }
+  bool sync() override {
+    int result;
+    do {
+      result = ::fsync(fd_);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
+  bool link(const std::string& path) override {
+    // Through /proc, the one way that needs no privilege to name an unnamed file.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return false;
+    }
+    rememberTemporaryFile(path);
+    return true;
+  }
 
  private:
   int fd_;
@@ -139,6 +158,9 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
     case HostOpen::kTruncate:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
+    case HostOpen::kTemporary:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
   }
   int fd;
   do {
@@ -160,13 +182,20 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
       return nullptr;
     }
   }
+  if (mode == HostOpen::kTemporary) rememberTemporaryFile(path);
   return std::make_unique<PosixFile>(fd, st.st_mode);
 }
 
-bool RealDiskInterface::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RealDiskInterface::remove(const std::string& path) {
+  const bool removed = ::unlink(path.c_str()) == 0;
+  forgetTemporaryFile(path);
+  return removed;
+}
 
 bool RealDiskInterface::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  forgetTemporaryFile(from);
+  return true;
 }
 
 bool RealDiskInterface::syncDirectory(const std::string& path) {
@@ -177,6 +206,25 @@ bool RealDiskInterface::syncDirectory(const std::string& path) {
   return synced;
 }
 
-unsigned RealDiskInterface::processId() { return static_cast<unsigned>(::getpid()); }
+std::unique_ptr<File> RealDiskInterface::createUnnamed(const std::string& directory) {
+  // Without /proc such a file could never be given its name.
+  static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
+  if (!canLink) return nullptr;
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(),
+                        O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFile>(fd, S_IFREG | 0666);
+}
+
+uint64_t RealDiskInterface::uniqueNumber() {
+  uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+  // No randomness yet (early at boot): the time and the process, which still differ between
+  // the runs that could meet.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000007u ^ static_cast<uint64_t>(now.tv_nsec) ^
+         static_cast<uint64_t>(::getpid()) << 32;
+}
 
 }  // namespace korvale

@@ -284,32 +284,72 @@ ListStatus DosFiles::forEachFile(std::string_view dosPattern,
   return ListStatus::kListed;
 }
 
+std::string DosFiles::temporaryName(const std::string& targetPath) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string number(16, '0');
+  uint64_t n = disk_.uniqueNumber();
+  for (char& c : number) {
+    c = kHex[n >> 60];
+    n <<= 4;
+  }
+  const size_t slash = targetPath.rfind('/');
+  const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
+  return joinHostPath(parentOf(targetPath), "." + name + "." + number + ".new");
+}
+
 DosFiles::Replacement DosFiles::createReplacement(std::string_view dosTarget) {
+  constexpr int kNameTries = 4;
   Replacement replacement;
   const DosPathParts parts = splitDosPath(dosTarget, drives_);
   if (parts.names.empty()) return replacement;
   replacement.targetPath = resolveParts(parts, parts.names.size());
   const HostEntry target = disk_.stat(replacement.targetPath);
   if (target.readOnly || (target.exists && !target.regular)) return replacement;
-  // Named after this process, which no other running program is: one left behind by a killed
-  // run of the same number is simply taken over, so leftovers never pile up in the way.
-  replacement.tempPath =
-      joinHostPath(parentOf(replacement.targetPath),
-                   "." + parts.names.back() + "." + std::to_string(disk_.processId()) + ".new");
-  replacement.file =
-      disk_.open(replacement.tempPath, HostOpen::kTruncate, nullptr, EntryKind::kUnknown);
-  if (replacement.file != nullptr) forget(replacement.tempPath);
+  replacement.file = disk_.createUnnamed(parentOf(replacement.targetPath));
+  if (replacement.file != nullptr) return replacement;
+  // A random name, so that runs on other machines sharing the directory never meet.
+  int error = 0;
+  for (int i = 0; i < kNameTries && replacement.file == nullptr; ++i) {
+    replacement.tempPath = temporaryName(replacement.targetPath);
+    replacement.file =
+        disk_.open(replacement.tempPath, HostOpen::kTemporary, &error, EntryKind::kUnknown);
+    if (error != EEXIST) break;
+  }
+  if (replacement.file != nullptr) {
+    forget(replacement.tempPath);
+    return replacement;
+  }
+  replacement.tempPath.clear();
+  if (target.exists && (error == EACCES || error == EPERM)) {
+    replacement.file =
+        disk_.open(replacement.targetPath, HostOpen::kTruncate, nullptr, EntryKind::kUnknown);
+    replacement.inPlace = replacement.file != nullptr;
+  }
   return replacement;
 }
 
 bool DosFiles::commit(Replacement* replacement) {
+  // What is on the disk before the rename is what a power cut leaves under the name after it.
+  bool done = replacement->file->sync();
+  if (replacement->inPlace) {
+    replacement->file.reset();
+    return done;
+  }
+  if (done && replacement->tempPath.empty()) {
+    replacement->tempPath = temporaryName(replacement->targetPath);
+    done = replacement->file->link(replacement->tempPath);
+    if (!done) replacement->tempPath.clear();
+  }
   replacement->file.reset();
-  if (disk_.stat(replacement->targetPath).readOnly ||
+  const HostEntry target = disk_.stat(replacement->targetPath);
+  if (!done || target.readOnly || (target.exists && !target.regular) ||
       !disk_.rename(replacement->tempPath, replacement->targetPath)) {
-    disk_.remove(replacement->tempPath);
+    if (!replacement->tempPath.empty()) disk_.remove(replacement->tempPath);
     return false;
   }
   forget(replacement->targetPath);
+  // The new file has its name whatever this answers; only a power cut could still undo it.
+  disk_.syncDirectory(parentOf(replacement->targetPath));
   return true;
 }
 

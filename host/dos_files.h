@@ -57,18 +57,24 @@ class DosFiles {
   ListStatus forEachFile(std::string_view dosPattern,
                          const std::function<void(const std::string& name)>& visit);
 
-  // A file that is to replace dosTarget as a whole: it is written under a temporary name in
-  // the same directory and renamed over the target by commit, so that readers see the old
-  // file or the complete new one, never a part.
+  // A file that is to replace dosTarget as a whole: it is written as a temporary file in the
+  // same directory, put on the disk and renamed over the target by commit (the directory put
+  // on the disk after), so that readers see the old file or the complete new one, never a
+  // part, and a power cut leaves one of them. The temporary file has no name until commit
+  // where the filesystem allows that, otherwise a unique hidden one. Where the directory takes
+  // no new name but the target is writable (a locked-down board), the target itself is
+  // truncated and written in place, as DOS did.
   struct Replacement {
     std::unique_ptr<File> file;
-    std::string tempPath;    // host path of the temporary file
+    std::string tempPath;    // host path of the temporary file; empty while it has no name
     std::string targetPath;  // host path of the target
+    bool inPlace = false;    // file is the target itself
   };
-  // Null file when the target is read-only or the temporary file cannot be created.
+  // Null file when the target is read-only or no regular file, or can be neither replaced nor
+  // written in place.
   Replacement createReplacement(std::string_view dosTarget);
-  // Closes the file and renames it over the target; false (and the temporary file removed)
-  // when the target turned read-only or the rename failed.
+  // Puts the file on the disk, closes it and renames it over the target; false (and the
+  // temporary file removed) when any of that failed or the target turned read-only.
   bool commit(Replacement* replacement);
   // Closes and removes the temporary file.
   void discard(Replacement* replacement);
@@ -109,6 +115,8 @@ class DosFiles {
   // The listing of the directory when one is kept; never lists.
   Listing* keptListing(const std::string& directory);
   void noteDirectory(const std::string& naiveDirectory, const std::string& directory);
+  // A hidden name for a temporary file that is to replace targetPath.
+  std::string temporaryName(const std::string& targetPath);
   const std::string* knownDirectory(const std::string& naiveDirectory);
   void forget(const std::string& hostPath);
 

@@ -167,18 +167,34 @@ TEST_F(DosFilesOnDisk, ReplacementIsAllOrNothing) {
             0);
 }
 
-TEST_F(DosFilesOnDisk, LeftoversOfKilledRunsNeverBlockAReplacement) {
-  DosFiles files(disk_, drives_);
-  // What killed runs left behind, among them one of a process with this test's number.
-  for (unsigned pid = 1; pid <= 150; ++pid) {
-    board_.writeFile("Msgs/Area1/.POSTSCAN.IDX." + std::to_string(pid) + ".new", "stale");
-  }
-  board_.writeFile("Msgs/Area1/.POSTSCAN.IDX." + std::to_string(::getpid()) + ".new", "stale");
-  DosFiles::Replacement r = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
+TEST(DosFilesReplacement, ANameAnotherRunHoldsIsNeverTaken) {
+  VirtualDisk disk;
+  disk.addFile("MSGS/POSTSCAN.IDX", "old");
+  // The name the first unique number gives, made by another run sharing the directory.
+  disk.addFile("MSGS/.POSTSCAN.IDX.0000000000000001.new", "another run's");
+  DosFiles files(disk, DriveMap());
+  DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
+  ASSERT_NE(r.file, nullptr);
+  EXPECT_EQ(r.tempPath, "MSGS/.POSTSCAN.IDX.0000000000000002.new");
+  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+  ASSERT_TRUE(files.commit(&r));
+  EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), "new");
+  EXPECT_EQ(disk.contents("MSGS/.POSTSCAN.IDX.0000000000000001.new"), "another run's");
+}
+
+TEST(DosFilesReplacement, TheNewFileIsOnTheDiskBeforeItsRenameAndTheDirectoryAfter) {
+  VirtualDisk disk;
+  disk.addFile("MSGS/POSTSCAN.IDX", "old");
+  DosFiles files(disk, DriveMap());
+  DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
   ASSERT_NE(r.file, nullptr);
   ASSERT_TRUE(r.file->writeAt(0, "new", 3));
   ASSERT_TRUE(files.commit(&r));
-  EXPECT_EQ(board_.readFile("Msgs/Area1/POSTSCAN.IDX"), "new");
+  const std::string temp = "MSGS/.POSTSCAN.IDX.0000000000000001.new";
+  EXPECT_EQ(disk.calls(),
+            (std::vector<std::string>{"write " + temp, "sync " + temp,
+                                      "rename " + temp + " MSGS/POSTSCAN.IDX",
+                                      "sync directory MSGS"}));
 }
 
 TEST(DosFilesListings, ResolvingManyNamesListsADirectoryOnce) {

@@ -3,9 +3,12 @@
 // or the complete new one, byte for byte, and a compile that is left to finish still builds
 // every index. `postscan -U` killed likewise leaves the start of
 // the complete index, which the next update completes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -127,6 +130,61 @@ TEST(IndexCompileKill, EveryIndexIsOldOrCompleteAfterAKill) {
     }
     std::printf("%d temporary files left by the kills\n", stray);
   }
+}
+
+// Temporary files of the compile in the area directories.
+int temporaryFiles(const BoardBuilder& board, int areas) {
+  int count = 0;
+  for (int a = 0; a < areas; ++a) {
+    for (const auto& entry : std::filesystem::directory_iterator(board.path(areaDirectory(a)))) {
+      if (entry.path().filename().string().starts_with(".")) ++count;
+    }
+  }
+  return count;
+}
+
+TEST(IndexCompileSignal, NoTemporaryFileOutlivesACompileEndedBySignal) {
+  TempDir dir;
+  BoardBuilder board(dir.path());
+  const std::vector<std::string> oldIndexes = buildBoard(board, kManyAreas);
+  writeIndexes(board, oldIndexes);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runProgram({"postscan", {"-C"}, dir.path(), {}, "", 120}).exitCode, 0);
+  const auto compileTime = std::chrono::steady_clock::now() - start;
+  const std::vector<std::string> newIndexes = readIndexes(board, kManyAreas.areas);
+
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<long> moment(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(compileTime).count());
+  for (int run = 0; run < 25; ++run) {
+    // Those a program can catch, and SIGKILL, which only a file without a name survives.
+    const int signal = std::array{SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGKILL}[run % 5];
+    SCOPED_TRACE(testing::Message() << "run " << run << ", signal " << signal);
+    writeIndexes(board, oldIndexes);
+    FaultProcess compile("postscan", {"-C"}, dir.path(), {});
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    compile.kill(signal);
+    int exitCode = 0;
+    ASSERT_TRUE(compile.wait(std::chrono::seconds(30), &exitCode));
+    for (int a = 0; a < kManyAreas.areas; ++a) {
+      const std::string index = board.readFile(indexOf(a));
+      EXPECT_TRUE(index == oldIndexes[a] || index == newIndexes[a]) << "area " << a;
+    }
+    EXPECT_EQ(temporaryFiles(board, kManyAreas.areas), 0);
+  }
+
+  // `postscan -C | head -c 1`: the screen's reader goes away at the first byte.
+  writeIndexes(board, oldIndexes);
+  int screen[2];
+  ASSERT_EQ(::pipe2(screen, O_CLOEXEC), 0);
+  FaultProcess compile("postscan", {"-C"}, dir.path(), {}, -1, screen[1]);
+  ::close(screen[1]);
+  char first;
+  ASSERT_EQ(::read(screen[0], &first, 1), 1);
+  ::close(screen[0]);
+  int exitCode = 0;
+  ASSERT_TRUE(compile.wait(std::chrono::seconds(30), &exitCode));
+  EXPECT_EQ(temporaryFiles(board, kManyAreas.areas), 0);
 }
 
 TEST(IndexUpdateKill, AnUpdateCutShortIsCompletedByTheNext) {

@@ -147,8 +147,9 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
   }
   if (directories_.count(p) != 0) return fail(kNotRegularFile);
   auto it = files_.find(p);
+  if (it != files_.end() && mode == HostOpen::kTemporary) return fail(EEXIST);
   if (it == files_.end()) {
-    if (mode != HostOpen::kTruncate) return fail(ENOENT);
+    if (mode != HostOpen::kTruncate && mode != HostOpen::kTemporary) return fail(ENOENT);
     if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
     it = files_.emplace(p, Node{std::make_shared<std::string>(), false}).first;
   } else if (mode == HostOpen::kTruncate) {
@@ -171,6 +172,10 @@ bool VirtualDisk::rename(const std::string& from, const std::string& to) {
   calls_.push_back("rename " + normal(from) + " " + normal(to));
   return true;
 }
+
+std::unique_ptr<File> VirtualDisk::createUnnamed(const std::string&) { return nullptr; }
+
+uint64_t VirtualDisk::uniqueNumber() { return ++uniqueNumbers_; }
 
 bool VirtualDisk::syncDirectory(const std::string& path) {
   calls_.push_back("sync directory " + normal(path));

@@ -65,6 +65,10 @@ class VirtualDisk : public DiskInterface {
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
+  // Never: temporary files here always have names, which the tests can see.
+  std::unique_ptr<File> createUnnamed(const std::string& directory) override;
+  // 1, 2, 3, ...
+  uint64_t uniqueNumber() override;
 
  private:
   struct Node {
@@ -77,6 +81,7 @@ class VirtualDisk : public DiskInterface {
   std::set<std::string> directories_{"", ".", "/"};
   std::vector<std::string> listed_;
   std::vector<std::string> calls_;
+  uint64_t uniqueNumbers_ = 0;
   size_t writeBudget_ = static_cast<size_t>(-1);
   bool shortWrites_ = false;
   size_t readBudget_ = static_cast<size_t>(-1);

@@ -1,0 +1,88 @@
+// A board a sysop has locked down: its directories belong to root and take no new file, but
+// the files the programs write are writable by the user who runs them (nobody here). Where
+// no file can be made beside the old one, it is written in place, as DOS did.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/format.h"
+#include "tests/keyed_run.h"
+#include "tests/program_runner.h"
+#include "tests/temp_dir.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+namespace {
+
+const std::string kOpening =
+    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
+    "Copyright (C) 2026 Korvale developers\r\n"
+    "Version 3.30\r\n\r\n"
+    "Use POSTSCAN ? for command line help\r\n";
+
+// Every directory of the board root's and not writable by others; the named files writable
+// by all.
+void lockDown(const BoardBuilder& board, const std::vector<std::string>& writable) {
+  EXPECT_EQ(::chmod(board.root().c_str(), 0755), 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(board.root())) {
+    const mode_t mode = entry.is_directory() ? 0755 : 0644;
+    EXPECT_EQ(::chmod(entry.path().c_str(), mode), 0) << entry.path();
+  }
+  for (const std::string& name : writable) {
+    EXPECT_EQ(::chmod(board.path(name).c_str(), 0666), 0) << name;
+  }
+}
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(LockedDownBoard, SetupWritesTheParameterFileInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  board.writeFile("KORVALE.PRM", std::string(998, 'x'));
+  lockDown(board, {"KORVALE.PRM"});
+  const ProgramResult r =
+      runProgramAsNobody({"kvsetup", {}, dir.path(), {}, "y" + kSetupDefaultKeys, 30});
+  EXPECT_TRUE(r.output.ends_with("Writing file to disk\n\nKORVALE.PRM file created!\n\n"))
+      << r.output.substr(r.output.size() > 200 ? r.output.size() - 200 : 0);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string file = board.readFile("KORVALE.PRM");
+  ASSERT_EQ(file.size(), 998u);
+  EXPECT_EQ(file.substr(0, 9), std::string("My Board\0", 9));
+  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"KORVALE.PRM"});
+}
+
+TEST(LockedDownBoard, CompileWritesAWritableIndexInPlaceAndKnowsFirstWhenItCannot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  board.writeAreaFile({makeArea("OPEN\\", "Writable index"), makeArea("SHUT\\", "No index")});
+  board.writeMessage("OPEN", 1, "First", 0);
+  board.writeMessage("OPEN", 2, "Second", MessageHeader::kPrivate);
+  board.writeIndex("OPEN", std::vector<IndexRecord>(5, {"Stale", 0}));
+  board.writeMessage("SHUT", 1, "Someone", 0);
+  lockDown(board, {"MSGAREA.QOR", "OPEN/POSTSCAN.IDX"});
+  const ProgramResult r = runProgramAsNobody({"postscan", {"-C"}, dir.path(), {}, "", 30});
+  // The area whose index can be made nowhere gets the error line alone.
+  EXPECT_EQ(r.output,
+            kOpening + "Compiling area    0 (Writable index) High Message #    2\r\n" +
+                "Error creating index in area    1 (No index)\r\n" + "All indexes compiled\r\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(board.readFile("OPEN/POSTSCAN.IDX"),
+            indexBytes({{"First", 0}, {"Second", MessageHeader::kPrivate}}));
+  EXPECT_EQ(namesIn(board.path("OPEN")),
+            (std::vector<std::string>{"1.MSG", "2.MSG", "POSTSCAN.IDX"}));
+  EXPECT_EQ(namesIn(board.path("SHUT")), std::vector<std::string>{"1.MSG"});
+}
+
+}  // namespace
+}  // namespace korvale
