@@ -1,10 +1,13 @@
 // KVSETUP on a real terminal: keys typed on a pseudo-terminal, the terminal left as it was.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tests/terminal_session.h"
+#include "tests/tmux.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
@@ -73,6 +76,25 @@ TEST(KvsetupTerminal, CtrlBackslashLeavesTheDialogueAndCtrlCIsAKey) {
     EXPECT_EQ(shown.substr(shown.rfind("* Origin: ")),
               "* Origin: a\x03" "b\r\nSetup abandoned; nothing written.\r\n");
     EXPECT_FALSE(board.exists("KORVALE.PRM")) << "nothing written; a deleted file stays deleted";
+  }
+}
+
+// As a sysop sees it in a terminal emulator: no screen of the dialogue steps to the right.
+TEST(KvsetupTerminal, EveryLineStartsAtTheFirstColumnOfARealTerminal) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  const BoardBuilder board(dir.path());
+  Tmux tmux;
+  tmux.run("new-session -d -x 100 -y 30 'cd " + dir.path() + " && " + programPath("kvsetup") +
+           "; sleep 120'");
+  const std::string capture = tmux.waitFor("* Origin: ");
+  ASSERT_NE(capture.find("\n* Origin: "), std::string::npos) << capture;
+  std::istringstream lines(capture);
+  for (std::string line; std::getline(lines, line);) {
+    SCOPED_TRACE(line);
+    if (!line.empty()) {
+      EXPECT_NE(line.front(), ' ');
+    }
   }
 }
 

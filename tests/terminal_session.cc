@@ -22,7 +22,11 @@ using Clock = std::chrono::steady_clock;
 TerminalSession::TerminalSession(const ProgramRun& run, std::vector<std::string> args,
                                  const std::vector<int>& inheritedFds)
     : timeoutSeconds_(run.timeoutSeconds) {
-  if (::openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) std::abort();
+  // Wide enough that a shell echoes a long command line whole.
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 250;
+  if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
   ::tcgetattr(slave_, &atStart_);
@@ -57,7 +61,8 @@ termios TerminalSession::settings() const {
   return t;
 }
 
-pid_t TerminalSession::foregroundGroup() const { return ::tcgetpgrp(slave_); }
+// The slave is not the test's own controlling terminal, so only the master can tell.
+pid_t TerminalSession::foregroundGroup() const { return ::tcgetpgrp(master_); }
 
 void TerminalSession::type(const std::string& keys) {
   size_t at = 0;
@@ -77,7 +82,9 @@ bool TerminalSession::waitFor(const std::string& text, size_t from) {
   return true;
 }
 
-void TerminalSession::kill(int signal) { ::kill(pid_, signal); }
+void TerminalSession::kill(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
 
 int TerminalSession::wait() {
   const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds_);

@@ -29,7 +29,7 @@ class TerminalSession {
   // The terminal's settings before the program started, and now.
   const termios& settingsAtStart() const { return atStart_; }
   termios settings() const;
-  // The terminal's foreground process group.
+  // The terminal's foreground process group; -1 when it cannot be told.
   pid_t foregroundGroup() const;
 
   void type(const std::string& keys);
