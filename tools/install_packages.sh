@@ -11,8 +11,11 @@ done
 [ -n "$missing" ] || exit 0
 if [ "$(id -u)" -eq 0 ]; then
   as_root=
-else
+elif command -v sudo >/dev/null; then
   as_root=sudo
+else
+  echo "$0: missing packages:$missing; run this as root, or install sudo" >&2
+  exit 1
 fi
 $as_root apt-get update
 # shellcheck disable=SC2086  # one word per package
