@@ -18,7 +18,8 @@ class LocalConsole {
   // The screen as the PC's video console from now on: LF moves down without returning to
   // the first column.
   virtual void takeScreen() = 0;
-  // The keyboard key by key from now on: no echo, no line buffering, Ctrl-C is a key. With
+  // The keyboard key by key from now on: no echo, no line buffering, Ctrl-C is a key (the
+  // stop key of a terminal still stops the run). With
   // `ctrlBackslashLeaves`, Ctrl-\ typed at a terminal is no key but the sysop's way out.
   virtual void takeKeyboard(bool ctrlBackslashLeaves) = 0;
 

@@ -64,9 +64,12 @@ void PosixLocalConsole::takeKeyboard(bool ctrlBackslashLeaves) {
   if (!keyboardIsTerminal_) return;
   leaveOnCtrlBackslash_ = ctrlBackslashLeaves;
   changeTerminal(keyboardFd_, [](termios* t) {
-    t->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     t->c_iflag &=
         ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    // Ctrl-C and Ctrl-\ are keys; Ctrl-Z still stops the run, as in any full-screen program.
+    t->c_cc[VINTR] = _POSIX_VDISABLE;
+    t->c_cc[VQUIT] = _POSIX_VDISABLE;
     t->c_cc[VMIN] = 1;
     t->c_cc[VTIME] = 0;
   });

@@ -22,7 +22,7 @@ namespace korvale {
 // exact bytes; clear and setAttribute write nothing there.
 //
 // A keyboard that is a terminal is put in raw mode once taken (no echo, no line buffering,
-// no signal keys: Ctrl-C arrives as 3). Keys are decoded by KeyDecoder; on a terminal an ESC
+// Ctrl-C arrives as 3, Ctrl-\ as 28; only the stop key still stops the run). Keys are decoded by KeyDecoder; on a terminal an ESC
 // is lone when nothing follows it within kEscapeWaitMs. From a pipe or file every byte is a
 // key and readKey gives -1 once the input has ended. A terminal keyboard in a UTF-8 locale
 // gives each typed character that code page 437 has as its byte. keyWaiting never reads a

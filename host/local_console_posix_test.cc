@@ -116,7 +116,9 @@ TEST(PosixLocalConsoleTest, TerminalKeyboardIsRawForTheRun) {
     PosixLocalConsole console(-1, pty.slave);
     console.takeKeyboard(false);
     const termios raw = pty.settings();
-    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
     pty.put("\x03\x1cq\r");
     EXPECT_EQ(console.readKey(), 3);  // Ctrl-C is a key, not a signal

@@ -108,6 +108,8 @@ void onStop(int signal) {
   sigaddset(&only, signal);
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);  // stops here; SIGCONT goes on from here
   installStopHandler(signal);
+  // The kernel drops a stop for a process group that no shell controls; the run goes on.
+  onContinue(SIGCONT);
   errno = savedErrno;
 }
 

@@ -31,7 +31,10 @@ std::string binDirectory() {
   return path.substr(0, path.rfind('/'));
 }
 
-bool keyboardRaw(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
+// Keys one by one without echo, Ctrl-C a key.
+bool keyboardRaw(const termios& t) {
+  return (t.c_lflag & (ICANON | ECHO)) == 0 && t.c_cc[VINTR] == _POSIX_VDISABLE;
+}
 
 // Waits (bounded) until `done` holds.
 template <typename Done>
@@ -57,6 +60,23 @@ TEST(TerminalSignals, EverySignalThatEndsASearchGivesTheTerminalBack) {
     EXPECT_EQ(run.endingSignal(), signal);
     EXPECT_TRUE(sameTerminalSettings(run.settings(), run.settingsAtStart()));
   }
+}
+
+// A door that leads its own session (a board that starts it on a terminal without a
+// shell): nobody could continue it, so Ctrl-Z does not stop it and its keys stay as they were.
+TEST(TerminalSignals, CtrlZWhereNoShellControlsJobsLeavesTheSearchAsItWas) {
+  const LineBoard board = longLocalSearch();
+  TerminalSession run({"postscan", {}, board.path(), {}, "", 30});
+  ASSERT_TRUE(run.waitFor("Press Space bar to abort the search")) << run.shown();
+  run.type("\x1a");
+  // The search goes on past the stop key: many areas later the keys are read as before.
+  ASSERT_TRUE(run.waitFor("Area # ", run.shown().size() + 16384)) << run.shown().size();
+  EXPECT_TRUE(keyboardRaw(run.settings()));
+  const size_t from = run.shown().size();
+  run.type(" ");
+  EXPECT_TRUE(run.waitFor("Search Aborted!", from)) << run.shown().substr(from);
+  EXPECT_EQ(run.wait(), 0);
+  EXPECT_TRUE(sameTerminalSettings(run.settings(), run.settingsAtStart()));
 }
 
 TEST(TerminalSignals, ASearchPipedIntoHeadGivesTheTerminalBack) {
@@ -177,27 +197,35 @@ TEST(TerminalJobControl, BackgroundRunsAreNeverStoppedForTheTerminal) {
   ::close(sockets[1]);
 }
 
-// A sysop stops a local caller's search from another shell, brings it back with fg, and the
-// caller's space bar still aborts it.
+// A sysop stops a local caller's search (from another shell, or with Ctrl-Z at the
+// keyboard), brings it back with fg, and the caller's space bar still aborts it.
 TEST(TerminalJobControl, AStoppedSearchGetsItsTerminalBackWhenContinued) {
-  const LineBoard board = longLocalSearch();
-  Shell shell(board.path());
-  TerminalSession& terminal = shell.session();
-  ASSERT_TRUE(shell.command("postscan", "Press Space bar to abort the search"))
-      << terminal.shown();
-  ASSERT_TRUE(keyboardRaw(terminal.settings()));
-  const pid_t door = terminal.foregroundGroup();
-  ASSERT_GT(door, 1);  // never a broadcast
-  ::kill(door, SIGTSTP);  // the door may be waiting for the screen: the test reads no more
-  ASSERT_TRUE(terminal.waitFor("Stopped")) << terminal.shown();
-  EXPECT_FALSE(keyboardRaw(terminal.settings()));
-  ASSERT_TRUE(shell.command("fg", "postscan"));
-  EXPECT_TRUE(eventually([&] { return keyboardRaw(terminal.settings()); }));
-  EXPECT_EQ(terminal.settings().c_oflag & OPOST, 0u);
-  const size_t from = terminal.shown().size();
-  terminal.type(" ");
-  EXPECT_TRUE(terminal.waitFor("Search Aborted!", from)) << terminal.shown().substr(from);
-  EXPECT_TRUE(shell.command("echo \"rc=$?.\"", "rc=0.")) << terminal.shown().substr(from);
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "Ctrl-Z typed" : "kill -TSTP");
+    const LineBoard board = longLocalSearch();
+    Shell shell(board.path());
+    TerminalSession& terminal = shell.session();
+    ASSERT_TRUE(shell.command("postscan", "Press Space bar to abort the search"))
+        << terminal.shown();
+    ASSERT_TRUE(keyboardRaw(terminal.settings()));
+    // The door may be waiting for the screen: the test reads no more until it has stopped.
+    if (typed) {
+      terminal.type("\x1a");
+    } else {
+      const pid_t door = terminal.foregroundGroup();
+      ASSERT_GT(door, 1);  // never a broadcast
+      ::kill(door, SIGTSTP);
+    }
+    ASSERT_TRUE(terminal.waitFor("Stopped")) << terminal.shown();
+    EXPECT_FALSE(keyboardRaw(terminal.settings()));
+    ASSERT_TRUE(shell.command("fg", "postscan"));
+    EXPECT_TRUE(eventually([&] { return keyboardRaw(terminal.settings()); }));
+    EXPECT_EQ(terminal.settings().c_oflag & OPOST, 0u);
+    const size_t from = terminal.shown().size();
+    terminal.type(" ");
+    EXPECT_TRUE(terminal.waitFor("Search Aborted!", from)) << terminal.shown().substr(from);
+    EXPECT_TRUE(shell.command("echo \"rc=$?.\"", "rc=0.")) << terminal.shown().substr(from);
+  }
 }
 
 }  // namespace
