@@ -52,6 +52,18 @@ std::string parentOf(const std::string& hostPath) {
   return hostPath.substr(0, slash);
 }
 
+// The host mode of a DOS mode that opens an existing file.
+HostOpen hostModeOf(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead:
+      return HostOpen::kRead;
+    case OpenMode::kStream:
+      return HostOpen::kStream;
+    default:
+      return HostOpen::kReadWrite;
+  }
+}
+
 }  // namespace
 
 DosFiles::DosFiles(DiskInterface& disk, DriveMap drives)
@@ -217,9 +229,7 @@ std::unique_ptr<File> DosFiles::open(std::string_view dosPath, OpenMode mode) {
     if (file != nullptr && !entry.exists) forget(path);
     return file;
   }
-  const HostOpen hostMode = mode == OpenMode::kRead     ? HostOpen::kRead
-                            : mode == OpenMode::kStream ? HostOpen::kStream
-                                                        : HostOpen::kReadWrite;
+  const HostOpen hostMode = hostModeOf(mode);
   auto checked = [mode](std::unique_ptr<File> file) -> std::unique_ptr<File> {
     if (file != nullptr && mode == OpenMode::kUpdate && file->readOnly()) return nullptr;
     return file;
@@ -255,12 +265,15 @@ bool DosFiles::remove(std::string_view dosPath) {
 
 bool DosFiles::findFiles(std::string_view dosPattern, std::vector<std::string>* names) {
   names->clear();
-  return forEachFile(dosPattern, [names](const std::string& name) { names->push_back(name); }) ==
+  return forEachFile(dosPattern,
+                     [names](const std::string& name, EntryKind) { names->push_back(name); }) ==
          ListStatus::kListed;
 }
 
-ListStatus DosFiles::forEachFile(std::string_view dosPattern,
-                                 const std::function<void(const std::string& name)>& visit) {
+ListStatus DosFiles::forEachFile(
+    std::string_view dosPattern,
+    const std::function<void(const std::string& name, EntryKind kind)>& visit,
+    std::string* hostDirectory) {
   DosPathParts parts = splitDosPath(dosPattern, drives_);
   if (parts.names.empty()) return ListStatus::kNotFound;
   const std::string pattern = folded(parts.names.back());
@@ -275,13 +288,25 @@ ListStatus DosFiles::forEachFile(std::string_view dosPattern,
   if (entries == nullptr) return status;
   // The files of the directory are opened next, by the names DOS forms.
   noteDirectory(naivePath(parts, parts.names.size()), directory);
-  for (const std::string& name : entries->names.texts) {
+  if (hostDirectory != nullptr) *hostDirectory = directory;
+  for (size_t i = 0; i < entries->names.texts.size(); ++i) {
+    const std::string& name = entries->names.texts[i];
     if (name.size() >= prefix.size() + suffix.size() && startsWithNoCase(name, prefix) &&
         endsWithNoCase(name, suffix)) {
-      visit(name);
+      visit(name, entries->kinds[i]);
     }
   }
   return ListStatus::kListed;
+}
+
+std::unique_ptr<File> DosFiles::openListed(const std::string& hostPath, EntryKind kind,
+                                           OpenMode mode) {
+  if (mode == OpenMode::kCreate || (kind == EntryKind::kOther && mode != OpenMode::kStream)) {
+    return nullptr;
+  }
+  auto file = disk_.open(hostPath, hostModeOf(mode), nullptr, kind);
+  if (file != nullptr && mode == OpenMode::kUpdate && file->readOnly()) return nullptr;
+  return file;
 }
 
 std::string DosFiles::temporaryName(const std::string& targetPath) {

@@ -51,11 +51,17 @@ class DosFiles {
   // searched. A listing this run made a moment ago for a lookup in the same directory serves
   // again; the programs' own creations, deletions and renames are always in it.
   bool findFiles(std::string_view dosPattern, std::vector<std::string>* names);
-  // The same search, handing each name to visit in turn instead of collecting them, so that
-  // a directory of any size costs no more memory than its listing. kNotFound when there is
-  // no such directory (or the pattern is none), kFailed when it cannot be listed.
+  // The same search, handing each name and what the listing says it is to visit in turn
+  // instead of collecting them, so that a directory of any size costs no more memory than its
+  // listing; *hostDirectory (when given) becomes the directory's host path. kNotFound when
+  // there is no such directory (or the pattern is none), kFailed when it cannot be listed.
   ListStatus forEachFile(std::string_view dosPattern,
-                         const std::function<void(const std::string& name)>& visit);
+                         const std::function<void(const std::string& name, EntryKind kind)>& visit,
+                         std::string* hostDirectory = nullptr);
+  // Opens an existing entry that a search of this run has just listed, by its host path and
+  // what the listing said it is, without looking it up again; the rules of open hold. Null
+  // for kCreate.
+  std::unique_ptr<File> openListed(const std::string& hostPath, EntryKind kind, OpenMode mode);
 
   // A file that is to replace dosTarget as a whole: it is written as a temporary file in the
   // same directory, put on the disk and renamed over the target by commit (the directory put

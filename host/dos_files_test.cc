@@ -141,7 +141,7 @@ TEST_F(DosFilesOnDisk, ADirectorySearchTellsMissingFromUnreadable) {
     SCOPED_TRACE(c.pattern);
     DosFiles files(disk_, drives_);
     size_t names = 0;
-    EXPECT_EQ(files.forEachFile(c.pattern, [&names](const std::string&) { ++names; }), c.status);
+    EXPECT_EQ(files.forEachFile(c.pattern, [&names](const std::string&, EntryKind) { ++names; }), c.status);
     EXPECT_EQ(names, c.status == ListStatus::kListed ? 6u : 0u);
   }
 }

@@ -41,22 +41,44 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
   std::string pattern(msgPath);
   if (pattern.size() > 2 && pattern.back() != '\\') pattern += '\\';
   pattern += "*.msg";
-  const ListStatus status = files.forEachFile(pattern, [&result](const std::string& name) {
-    ++result.entryCount;
-    const uint32_t number = messageNumberOf(name);
-    if (number == 0) return;
-    result.highestNumber = std::max(result.highestNumber, number);
-    if (isPlainMessageName(name)) result.messageNumbers.push_back(number);
-  });
+  struct Found {
+    uint32_t number;
+    bool exact;  // "N.MSG" as DOS forms it
+    size_t at;   // its place in byte order
+    EntryKind kind;
+  };
+  std::vector<std::string> names;
+  std::vector<Found> found;
+  const ListStatus status = files.forEachFile(
+      pattern,
+      [&](const std::string& name, EntryKind kind) {
+        ++result.entryCount;
+        const uint32_t number = messageNumberOf(name);
+        if (number == 0) return;
+        result.highestNumber = std::max(result.highestNumber, number);
+        if (!isPlainMessageName(name)) return;
+        found.push_back({number, name.ends_with(".MSG"), found.size(), kind});
+        names.push_back(name);
+      },
+      &result.hostDirectory);
   if (status != ListStatus::kListed) {
     MessageDirectory none;
     none.unreadable = status == ListStatus::kFailed;
     return none;
   }
-  std::sort(result.messageNumbers.begin(), result.messageNumbers.end());
-  result.messageNumbers.erase(
-      std::unique(result.messageNumbers.begin(), result.messageNumbers.end()),
-      result.messageNumbers.end());
+  // Per number, the exact name first, then the case variants in byte order.
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.number != b.number) return a.number < b.number;
+    if (a.exact != b.exact) return a.exact;
+    return a.at < b.at;
+  });
+  result.messageNumbers.reserve(found.size());
+  result.entries.reserve(found.size());
+  for (const Found& f : found) {
+    if (!result.messageNumbers.empty() && result.messageNumbers.back() == f.number) continue;
+    result.messageNumbers.push_back(f.number);
+    result.entries.push_back({std::move(names[f.at]), f.kind});
+  }
   return result;
 }
 

@@ -2,6 +2,7 @@
 #define KORVALE_POSTSCAN_MESSAGE_DIRECTORY_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,15 @@ struct MessageDirectory {
   // The numbers n for which the directory holds an entry named "n.MSG" in any letter case,
   // n in decimal without leading zeros: the only names "%s%d.MSG" can open. Ascending.
   std::vector<uint32_t> messageNumbers;
+  // For each of messageNumbers, the entry the name "n.MSG" finds (the exact name, else the
+  // first of its case variants in byte order) and what the listing says it is, in the
+  // directory hostDirectory; so a message can be opened without being looked up again.
+  struct Entry {
+    std::string name;
+    EntryKind kind = EntryKind::kUnknown;
+  };
+  std::vector<Entry> entries;
+  std::string hostDirectory;
 };
 
 // The number a file name begins with, read like atoi (leading white space, an optional sign,

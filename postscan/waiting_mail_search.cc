@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "common/format.h"
@@ -27,7 +29,8 @@ class Search {
  private:
   void searchAreaIndex(File& index);
   void scanAreaMessages(const std::string& msgPath);
-  void scanMessage(const std::string& name, uint32_t number);
+  // Reads the header of a message that opened (file not null) and notes a match.
+  void scanMessage(std::unique_ptr<File> file, uint32_t number);
   void noteMatch(uint32_t number, uint16_t attributeWord);
   void showNumberLine();
   void colour(int16_t bright, int16_t foreground) {
@@ -132,19 +135,27 @@ void Search::searchAreaIndex(File& index) {
 void Search::scanAreaMessages(const std::string& msgPath) {
   const MessageDirectory directory = scanMessageDirectory(c_.files, msgPath);
   if (messageNamesInListing(msgPath)) {
-    for (const uint32_t number : directory.messageNumbers) {
-      scanMessage(msgPath + std::to_string(number) + ".MSG", number);
+    // The listing just made names every message the numbers can open.
+    std::string path = directory.hostDirectory;
+    if (!path.empty() && path.back() != '/') path += '/';
+    const size_t directoryLength = path.size();
+    for (size_t i = 0; i < directory.messageNumbers.size(); ++i) {
+      const MessageDirectory::Entry& entry = directory.entries[i];
+      path.resize(directoryLength);
+      path += entry.name;
+      scanMessage(c_.files.openListed(path, entry.kind, OpenMode::kRead),
+                  directory.messageNumbers[i]);
     }
   } else {
     for (uint32_t number = 1; number <= directory.highestNumber; ++number) {
-      scanMessage(msgPath + std::to_string(number) + ".MSG", number);
+      scanMessage(c_.files.open(msgPath + std::to_string(number) + ".MSG", OpenMode::kRead),
+                  number);
     }
   }
   showNumberLine();
 }
 
-void Search::scanMessage(const std::string& name, uint32_t number) {
-  auto file = c_.files.open(name, OpenMode::kRead);
+void Search::scanMessage(std::unique_ptr<File> file, uint32_t number) {
   if (file == nullptr) return;
   std::array<uint8_t, MessageHeader::kSize> bytes;
   const int64_t n = file->readAt(0, bytes.data(), bytes.size());
