@@ -29,17 +29,7 @@ void onFatalSignal(int signal) {
       if (FatalSignalCleanup cleanup = gCleanups[i].load()) cleanup();
     }
   }
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signal, &byDefault, nullptr);
-  ::raise(signal);
-  // The raised signal is blocked while its handler runs; letting it through ends the
-  // program here, by the signal it was sent.
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  takeDefaultAction(signal);
   errno = savedErrno;
 }
 
@@ -66,6 +56,20 @@ void installHandlers() {
 }
 
 }  // namespace
+
+void takeDefaultAction(int signal) {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  ::raise(signal);
+  // The raised signal is blocked while its handler runs; letting it through acts on it
+  // here, by the signal it was sent.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
 
 bool addFatalSignalCleanup(FatalSignalCleanup cleanup) {
   const int slot = gCleanupCount.load();

@@ -17,6 +17,12 @@ constexpr int kMaxFatalSignalCleanups = 8;
 // caller's own (atexit). False when the table is full.
 bool addFatalSignalCleanup(FatalSignalCleanup cleanup);
 
+// From inside the handler of `signal`: gives the signal its default action and delivers it
+// now, so the program ends (or stops) here by that signal. Returns only where the default
+// action lets the program go on (a stop, once it is continued); the handler is then no
+// longer installed. Async-signal-safe.
+void takeDefaultAction(int signal);
+
 }  // namespace korvale
 
 #endif  // KORVALE_HOST_FATAL_SIGNALS_H_

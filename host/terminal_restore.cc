@@ -98,15 +98,7 @@ void onStop(int signal) {
   for (Kept& t : gTerminals) {
     if (t.used.load() && t.jobControlled) putBack(t);
   }
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signal, &byDefault, nullptr);
-  ::raise(signal);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);  // stops here; SIGCONT goes on from here
+  takeDefaultAction(signal);  // stops here; SIGCONT goes on from here
   installStopHandler(signal);
   // The kernel drops a stop for a process group that no shell controls; the run goes on.
   onContinue(SIGCONT);
