@@ -48,6 +48,15 @@ ProgramResult runArguments(const ProgramRun& run, std::vector<std::string> args,
 
   // A program that ends without reading all its input must not take the test down with it.
   ::signal(SIGPIPE, SIG_IGN);
+  // The input is in the pipe before the program starts, as keys typed ahead are: a program
+  // that polls for a key must never run ahead of a test that is slow to write it.
+  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+  size_t written = 0;
+  while (written < run.input.size()) {
+    const ssize_t n = ::write(in[1], run.input.data() + written, run.input.size() - written);
+    if (n <= 0) break;  // the pipe is full: the rest goes in as the program reads
+    written += static_cast<size_t>(n);
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::signal(SIGPIPE, SIG_DFL);
@@ -62,13 +71,10 @@ ProgramResult runArguments(const ProgramRun& run, std::vector<std::string> args,
   ::close(err[1]);
 
   ProgramResult result;
-  size_t written = 0;
   int inFd = in[1];
-  if (run.input.empty()) {
+  if (written == run.input.size()) {
     ::close(inFd);
     inFd = -1;
-  } else {
-    ::fcntl(inFd, F_SETFL, O_NONBLOCK);
   }
   int outFd = out[0], errFd = err[0];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
