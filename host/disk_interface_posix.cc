@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -84,11 +85,16 @@ class PosixFile : public File {
   bool link(const std::string& path) override {
     // Through /proc, the one way that needs no privilege to name an unnamed file.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      return false;
-    }
-    rememberTemporaryFile(path);
-    return true;
+    // A signal that ends the program between the link and its remembering would leave the
+    // name behind; held off until then, it removes the name.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old);
+    const bool linked =
+        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (linked) rememberTemporaryFile(path);
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    return linked;
   }
 
  private:
