@@ -14,8 +14,9 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string normal(const std::string& path) {
-  return path.rfind("./", 0) == 0 ? path.substr(2) : path;
+std::string normal(std::string path) {
+  while (path.starts_with("./")) path.erase(0, 2);
+  return path;
 }
 
 }  // namespace
