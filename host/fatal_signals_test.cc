@@ -11,7 +11,8 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
+
+#include "tests/program_runner.h"
 
 namespace korvale {
 namespace {
@@ -48,17 +49,8 @@ Ending runChild(Child child) {
     ::_exit(0);
   }
   ::close(pipeFds[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the child did not end";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (!reapWithin(pid, std::chrono::seconds(10), &status)) ADD_FAILURE() << "the child did not end";
   char buffer[64];
   ssize_t n;
   while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {

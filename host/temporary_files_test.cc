@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "host/disk_interface.h"
+#include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 
 namespace korvale {
@@ -25,17 +25,8 @@ int signalEnding(Child child) {
     child();
     ::_exit(0);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the child did not end";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (!reapWithin(pid, std::chrono::seconds(10), &status)) ADD_FAILURE() << "the child did not end";
   return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
