@@ -9,6 +9,13 @@ namespace korvale {
 // What readKey gives once the sysop has asked to leave (see takeKeyboard).
 constexpr int kLeaveKey = -2;
 
+// The caller's line, as far as the screen's place depends on it.
+enum class CallerLine {
+  kNone,             // a caller at the local keyboard, or a run without a caller
+  kRemote,           // a remote caller on a line of its own
+  kStandardStreams,  // a remote caller on standard input and output
+};
+
 // The local screen and keyboard of the machine the board runs on. Until takeScreen or
 // takeKeyboard is called, it leaves the settings of every terminal as they are.
 class LocalConsole {
@@ -39,10 +46,9 @@ class LocalConsole {
   virtual int readKey() = 0;
   // Waits whole seconds.
   virtual void pause(unsigned seconds) = 0;
-  // Chooses the screen once the door file has named the caller's port (-1 for a caller at
-  // the local keyboard, or a run without a caller); what was shown before is held until
-  // then. A console whose screen is fixed keeps it.
-  virtual void placeScreen(int callerPort) = 0;
+  // Chooses the screen once the door file has named the caller's line; what was shown
+  // before is held until then. A console whose screen is fixed keeps it.
+  virtual void placeScreen(CallerLine caller) = 0;
   // Brings a screen that someone watches up to date; elsewhere text may gather until the
   // program waits or ends.
   virtual void refresh() = 0;

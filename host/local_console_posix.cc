@@ -8,7 +8,6 @@
 #include <ctime>
 #include <string>
 
-#include "host/line_name.h"
 #include "host/local_screen.h"
 #include "host/terminal_restore.h"
 
@@ -81,13 +80,10 @@ bool PosixLocalConsole::keyboardInBackground() const {
   return foreground >= 0 && foreground != ::getpgrp();
 }
 
-void PosixLocalConsole::placeScreen(int callerPort) {
+void PosixLocalConsole::placeScreen(CallerLine caller) {
   if (screen_.placed()) return;
-  LineName line;
-  const bool stdioCaller = callerPort >= 0 && parseLineName(portSetting(callerPort), &line) &&
-                           line.kind == LineName::Kind::kStdio;
-  screen_.setMirror(callerPort >= 0);
-  screen_.place(stdioCaller ? screenBesideStdioLine() : STDOUT_FILENO);
+  screen_.setMirror(caller != CallerLine::kNone);
+  screen_.place(caller == CallerLine::kStandardStreams ? screenBesideStdioLine() : STDOUT_FILENO);
 }
 
 void PosixLocalConsole::write(std::string_view text) { screen_.write(text); }

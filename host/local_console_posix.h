@@ -48,9 +48,10 @@ class PosixLocalConsole : public LocalConsole {
   bool keyWaiting() override;
   int readKey() override;
   void pause(unsigned seconds) override;
-  // The screen is standard output, but for a remote caller on a `stdio` line standard
-  // error (silent when that is the caller's line too); a mirror while a caller is remote.
-  void placeScreen(int callerPort) override;
+  // The screen is standard output, but for a remote caller on standard input and output
+  // standard error (silent when that is the caller's line too); a mirror while a caller is
+  // remote.
+  void placeScreen(CallerLine caller) override;
   void refresh() override { screen_.refresh(); }
 
   bool screenIsTerminal() const { return screen_.isTerminal(); }

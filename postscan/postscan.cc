@@ -8,6 +8,7 @@
 #include "console/banner_text.h"
 #include "console/dual_console.h"
 #include "console/terminal_settings.h"
+#include "host/line_name.h"
 #include "postscan/door_file.h"
 #include "postscan/index_maintenance.h"
 #include "postscan/run_options.h"
@@ -26,6 +27,15 @@ struct Postscan {
   TerminalSettings terminal;
 };
 
+// A caller on standard input and output shares the descriptors the screen would use.
+CallerLine callerLineOf(int fossilPort) {
+  if (fossilPort < 0) return CallerLine::kNone;
+  LineName line;
+  const bool stdio =
+      parseLineName(portSetting(fossilPort), &line) && line.kind == LineName::Kind::kStdio;
+  return stdio ? CallerLine::kStandardStreams : CallerLine::kRemote;
+}
+
 }  // namespace
 
 int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
@@ -39,12 +49,12 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
   screen.write("Use POSTSCAN ? for command line help\r\n");
 
   if (parseCommandLine(arguments, &run.options, &run.exclusions) == CommandLine::kShowHelp) {
-    screen.placeScreen(-1);
+    screen.placeScreen(CallerLine::kNone);
     screen.write(kHelpText);
     return 0;
   }
   if (run.options.compileIndexes || run.options.updateIndexes) {
-    screen.placeScreen(-1);
+    screen.placeScreen(CallerLine::kNone);
     return maintainIndexes(run.options, run.exclusions, host.files, screen);
   }
 
@@ -66,7 +76,7 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
     screen.write(formatText("%s Not found!\r\n", doorFile.c_str()));
     return 1;
   }
-  screen.placeScreen(run.terminal.fossilPort);
+  screen.placeScreen(callerLineOf(run.terminal.fossilPort));
   screen.write(formatText("Reading %s\r\n", doorFile.c_str()));
 
   if (!run.terminal.localOnly &&

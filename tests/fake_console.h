@@ -17,7 +17,6 @@ class FakeConsole : public LocalConsole {
   int clears = 0;
   std::deque<int> keys;  // keys still to come (kLeaveKey stays); then the input has ended
   std::vector<unsigned> pauses;
-  int placedPort = -2;  // the caller's port given to placeScreen; -2 before
   int refreshes = 0;
   bool screenTaken = false;
   bool keyboardTaken = false;
@@ -36,7 +35,7 @@ class FakeConsole : public LocalConsole {
     return key;
   }
   void pause(unsigned seconds) override { pauses.push_back(seconds); }
-  void placeScreen(int callerPort) override { placedPort = callerPort; }
+  void placeScreen(CallerLine) override {}
   void refresh() override { ++refreshes; }
 };
 
