@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/format.h"
+#include "text/format.h"
 #include "tools/board_builder.h"
 
 namespace korvale {

@@ -6,7 +6,7 @@
 
 #include "console/fossil.h"
 #include "console/terminal_settings.h"
-#include "host/local_console.h"
+#include "terminal/local_console.h"
 
 namespace korvale {
 

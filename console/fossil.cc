@@ -1,6 +1,6 @@
 #include "console/fossil.h"
 
-#include "common/little_endian.h"
+#include "text/little_endian.h"
 
 namespace korvale {
 

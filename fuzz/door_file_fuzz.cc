@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/dos_files.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/dos_files.h"
 #include "postscan/door_file.h"
 
 using namespace korvale;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
+#include "dos/dos_files.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/dos_files.h"
+#include "text/text.h"
 
 using namespace korvale;
 

@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
-#include "common/param_record.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
 #include "kvsetup/setup_dialogue.h"
+#include "records/param_record.h"
 #include "tests/fake_console.h"
 
 using namespace korvale;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "text/text.h"
 
 using namespace korvale;
 

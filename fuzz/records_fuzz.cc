@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/area_record.h"
-#include "common/param_record.h"
+#include "dos/dos_files.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/dos_files.h"
+#include "records/area_record.h"
+#include "records/param_record.h"
 
 using namespace korvale;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fossil/telnet_filter.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/telnet_filter.h"
 
 using namespace korvale;
 

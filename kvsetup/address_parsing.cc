@@ -1,6 +1,6 @@
 #include "kvsetup/address_parsing.h"
 
-#include "common/text.h"
+#include "text/text.h"
 
 namespace korvale {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/local_console.h"
+#include "terminal/local_console.h"
 
 namespace korvale {
 

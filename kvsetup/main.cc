@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "host/disk_interface.h"
-#include "host/dos_files.h"
-#include "host/local_console_posix.h"
-#include "host/standard_streams.h"
+#include "dos/disk_interface.h"
+#include "dos/dos_files.h"
 #include "kvsetup/setup_dialogue.h"
+#include "process/standard_streams.h"
+#include "terminal/local_console_posix.h"
 
 int main(int argc, char** argv) {
   korvale::openClosedStandardStreams();

@@ -1,6 +1,6 @@
 #include "kvsetup/param_file_name.h"
 
-#include "common/text.h"
+#include "text/text.h"
 
 namespace korvale {
 

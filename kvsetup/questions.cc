@@ -1,8 +1,8 @@
 #include "kvsetup/questions.h"
 
-#include "common/format.h"
-#include "common/text.h"
 #include "kvsetup/line_editor.h"
+#include "text/format.h"
+#include "text/text.h"
 
 namespace korvale {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/local_console.h"
+#include "terminal/local_console.h"
 
 namespace korvale {
 

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <string_view>
 
-#include "common/format.h"
-#include "common/param_record.h"
-#include "common/text.h"
 #include "kvsetup/address_parsing.h"
 #include "kvsetup/line_editor.h"
 #include "kvsetup/param_file_name.h"
 #include "kvsetup/questions.h"
+#include "records/param_record.h"
+#include "text/format.h"
+#include "text/text.h"
 
 namespace korvale {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_files.h"
-#include "host/local_console.h"
+#include "dos/dos_files.h"
+#include "terminal/local_console.h"
 
 namespace korvale {
 

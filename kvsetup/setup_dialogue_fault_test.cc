@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/param_record.h"
 #include "kvsetup/setup_dialogue.h"
+#include "records/param_record.h"
 #include "tests/fake_console.h"
 #include "tests/virtual_disk.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/param_record.h"
+#include "records/param_record.h"
 #include "tests/fake_console.h"
 #include "tests/virtual_disk.h"
 

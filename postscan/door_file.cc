@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/text.h"
-#include "host/text_reader.h"
+#include "dos/text_reader.h"
+#include "text/text.h"
 
 namespace korvale {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/terminal_settings.h"
-#include "host/dos_files.h"
+#include "dos/dos_files.h"
 
 namespace korvale {
 

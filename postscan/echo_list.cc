@@ -1,7 +1,7 @@
 #include "postscan/echo_list.h"
 
-#include "common/text.h"
-#include "host/text_reader.h"
+#include "dos/text_reader.h"
+#include "text/text.h"
 
 namespace korvale {
 

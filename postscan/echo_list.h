@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dos_files.h"
+#include "dos/dos_files.h"
 
 namespace korvale {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "common/area_record.h"
-#include "common/format.h"
-#include "common/text.h"
 #include "postscan/echo_list.h"
 #include "postscan/index_record.h"
 #include "postscan/message_directory.h"
+#include "records/area_record.h"
+#include "text/format.h"
+#include "text/text.h"
 
 namespace korvale {
 

@@ -1,9 +1,9 @@
 #ifndef KORVALE_POSTSCAN_INDEX_MAINTENANCE_H_
 #define KORVALE_POSTSCAN_INDEX_MAINTENANCE_H_
 
-#include "host/dos_files.h"
-#include "host/local_console.h"
+#include "dos/dos_files.h"
 #include "postscan/run_options.h"
+#include "terminal/local_console.h"
 
 namespace korvale {
 

@@ -6,10 +6,10 @@
 #include <map>
 #include <set>
 
-#include "common/text.h"
 #include "tests/fake_console.h"
 #include "tests/maintenance_run.h"
 #include "tests/virtual_disk.h"
+#include "text/text.h"
 #include "tools/board_builder.h"
 
 namespace korvale {

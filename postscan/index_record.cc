@@ -1,7 +1,7 @@
 #include "postscan/index_record.h"
 
-#include "common/fixed_text.h"
-#include "common/little_endian.h"
+#include "text/fixed_text.h"
+#include "text/little_endian.h"
 
 namespace korvale {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "host/disk_interface.h"
-#include "host/dos_files.h"
-#include "host/fossil_driver.h"
-#include "host/local_console_posix.h"
-#include "host/standard_streams.h"
+#include "dos/disk_interface.h"
+#include "dos/dos_files.h"
+#include "fossil/fossil_driver.h"
 #include "postscan/postscan.h"
+#include "process/standard_streams.h"
+#include "terminal/local_console_posix.h"
 
 int main(int argc, char** argv) {
   korvale::openClosedStandardStreams();

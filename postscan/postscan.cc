@@ -2,17 +2,17 @@
 
 #include <memory>
 
-#include "common/area_record.h"
-#include "common/format.h"
-#include "common/param_record.h"
 #include "console/banner_text.h"
 #include "console/dual_console.h"
 #include "console/terminal_settings.h"
-#include "host/line_name.h"
+#include "fossil/line_name.h"
 #include "postscan/door_file.h"
 #include "postscan/index_maintenance.h"
 #include "postscan/run_options.h"
 #include "postscan/waiting_mail_search.h"
+#include "records/area_record.h"
+#include "records/param_record.h"
+#include "text/format.h"
 
 namespace korvale {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "console/fossil.h"
-#include "host/dos_files.h"
-#include "host/local_console.h"
+#include "dos/dos_files.h"
+#include "terminal/local_console.h"
 
 namespace korvale {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/format.h"
-#include "common/text.h"
 #include "postscan/index_record.h"
 #include "postscan/message_directory.h"
+#include "text/format.h"
+#include "text/text.h"
 
 namespace korvale {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/area_record.h"
-#include "common/param_record.h"
 #include "console/dual_console.h"
-#include "host/dos_files.h"
+#include "dos/dos_files.h"
 #include "postscan/door_file.h"
 #include "postscan/run_options.h"
+#include "records/area_record.h"
+#include "records/param_record.h"
 
 namespace korvale {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "host/disk_interface.h"
+#include "dos/disk_interface.h"
 
 namespace korvale {
 

@@ -1,6 +1,6 @@
 #include "readlist/last_read_file.h"
 
-#include "common/little_endian.h"
+#include "text/little_endian.h"
 
 namespace korvale {
 

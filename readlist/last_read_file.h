@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/disk_interface.h"
+#include "dos/disk_interface.h"
 #include "readlist/block_reader.h"
 
 namespace korvale {

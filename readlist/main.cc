@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "host/disk_interface.h"
-#include "host/dos_files.h"
-#include "host/dos_path.h"
-#include "host/screen_writer.h"
-#include "host/standard_streams.h"
+#include "dos/disk_interface.h"
+#include "dos/dos_files.h"
+#include "dos/dos_path.h"
+#include "process/standard_streams.h"
 #include "readlist/reader_listing.h"
+#include "terminal/screen_writer.h"
 
 int main(int argc, char** argv) {
   korvale::openClosedStandardStreams();

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "common/area_record.h"
-#include "common/format.h"
-#include "common/text.h"
 #include "readlist/last_read_file.h"
 #include "readlist/user_file.h"
+#include "records/area_record.h"
+#include "text/format.h"
+#include "text/text.h"
 
 namespace korvale {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dos_files.h"
+#include "dos/dos_files.h"
 #include "readlist/user_record.h"
 
 namespace korvale {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/format.h"
 #include "tests/virtual_disk.h"
+#include "text/format.h"
 #include "tools/board_builder.h"
 
 namespace korvale {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "host/disk_interface.h"
+#include "dos/disk_interface.h"
 #include "readlist/block_reader.h"
 #include "readlist/user_record.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/fixed_text.h"
-#include "common/little_endian.h"
+#include "text/fixed_text.h"
+#include "text/little_endian.h"
 
 namespace korvale {
 

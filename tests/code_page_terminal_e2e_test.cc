@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/param_record.h"
+#include "records/param_record.h"
 #include "tests/keyed_run.h"
 #include "tests/pty_caller.h"
 #include "tests/temp_dir.h"

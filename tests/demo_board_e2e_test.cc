@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "common/area_record.h"
+#include "records/area_record.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"

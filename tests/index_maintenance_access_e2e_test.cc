@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "common/format.h"
 #include "tests/line_board.h"
 #include "tests/program_runner.h"
+#include "text/format.h"
 
 namespace korvale {
 namespace {

@@ -11,9 +11,9 @@
 #include <map>
 #include <thread>
 
-#include "common/format.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
+#include "text/format.h"
 #include "tools/board_builder.h"
 
 namespace korvale {

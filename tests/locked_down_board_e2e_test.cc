@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "common/format.h"
 #include "tests/keyed_run.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
+#include "text/format.h"
 #include "tools/board_builder.h"
 
 namespace korvale {

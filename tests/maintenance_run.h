@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/dos_files.h"
+#include "dos/dos_files.h"
 #include "postscan/index_maintenance.h"
 #include "tests/fake_console.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/disk_interface.h"
+#include "dos/disk_interface.h"
 
 namespace korvale {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "common/format.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
+#include "text/format.h"
 #include "tools/board_builder.h"
 
 namespace korvale {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/fixed_text.h"
-#include "common/little_endian.h"
+#include "text/fixed_text.h"
+#include "text/little_endian.h"
 
 namespace korvale {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/area_record.h"
-#include "common/param_record.h"
 #include "postscan/index_record.h"
 #include "readlist/user_record.h"
+#include "records/area_record.h"
+#include "records/param_record.h"
 
 namespace korvale {
 

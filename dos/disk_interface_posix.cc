@@ -1,0 +1,236 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "dos/disk_interface.h"
+#include "dos/temporary_files.h"
+
+namespace korvale {
+
+namespace {
+
+class PosixFile : public File {
+ public:
+  // mode: the file's st_mode when the open took it, 0 otherwise.
+  PosixFile(int fd, mode_t mode) : fd_(fd), mode_(mode) {}
+  ~PosixFile() override { ::close(fd_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  int64_t length() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+  }
+
+  int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
+    size_t done = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (done < size) {
+      const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+  }
+
+  bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+    size_t done = 0;
+    const auto* in = static_cast<const char*>(buffer);
+    while (done < size) {
+      const ssize_t n = ::pwrite(fd_, in + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool readOnly() override {
+    if (mode_ != 0) return (mode_ & 0222) == 0;
+    struct stat st;
+    return ::fstat(fd_, &st) == 0 && (st.st_mode & 0222) == 0;
+  }
+
+  int64_t read(void* buffer, size_t size) override {
+    ssize_t n;
+    do {
+      n = ::read(fd_, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  }
+
+  bool sync() override {
+    int result;
+    do {
+      result = ::fsync(fd_);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
+  bool link(const std::string& path) override {
+    // Through /proc, the one way that needs no privilege to name an unnamed file.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    // A signal that ends the program between the link and its remembering would leave the
+    // name behind; held off until then, it removes the name.
+    sigset_t all, old;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old);
+    const bool linked =
+        ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (linked) rememberTemporaryFile(path);
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
+    return linked;
+  }
+
+ private:
+  int fd_;
+  const mode_t mode_;
+};
+
+EntryKind kindOf(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryKind::kRegular;
+    case DT_UNKNOWN:
+    case DT_LNK:
+      return EntryKind::kUnknown;
+    default:
+      return EntryKind::kOther;
+  }
+}
+
+}  // namespace
+
+ListStatus RealDiskInterface::listDirectory(const std::string& path, std::vector<std::string>* names,
+                                            std::vector<EntryKind>* kinds) {
+  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+  if (dir == nullptr) {
+    return errno == ENOENT || errno == ENOTDIR ? ListStatus::kNotFound : ListStatus::kFailed;
+  }
+  names->clear();
+  kinds->clear();
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names->emplace_back(entry->d_name);
+    kinds->push_back(kindOf(entry->d_type));
+  }
+  // A listing cut short by an error must not pass for the whole directory.
+  const bool whole = errno == 0;
+  ::closedir(dir);
+  return whole ? ListStatus::kListed : ListStatus::kFailed;
+}
+
+HostEntry RealDiskInterface::stat(const std::string& path) {
+  struct stat st;
+  HostEntry entry;
+  if (::stat(path.c_str(), &st) != 0) return entry;
+  entry.exists = true;
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.regular = S_ISREG(st.st_mode);
+  entry.readOnly = (st.st_mode & 0222) == 0;
+  return entry;
+}
+
+std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen mode, int* error,
+                                              EntryKind listed) {
+  // Non-blocking, so that a FIFO or a device put where a file was listed cannot hold the open.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  switch (mode) {
+    case HostOpen::kRead:
+    case HostOpen::kStream:
+      flags |= O_RDONLY;
+      break;
+    case HostOpen::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case HostOpen::kTruncate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case HostOpen::kTemporary:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (listed != EntryKind::kRegular || mode == HostOpen::kStream) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && mode == HostOpen::kStream && S_ISFIFO(st.st_mode)) {
+      // A pipe is read as it comes, waiting for its writer; one without a writer reads as empty.
+      ::fcntl(fd, F_SETFL, O_RDONLY);
+    } else if (!known || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      if (error != nullptr) *error = kNotRegularFile;
+      return nullptr;
+    }
+  }
+  if (mode == HostOpen::kTemporary) rememberTemporaryFile(path);
+  return std::make_unique<PosixFile>(fd, st.st_mode);
+}
+
+bool RealDiskInterface::remove(const std::string& path) {
+  const bool removed = ::unlink(path.c_str()) == 0;
+  forgetTemporaryFile(path);
+  return removed;
+}
+
+bool RealDiskInterface::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  forgetTemporaryFile(from);
+  return true;
+}
+
+bool RealDiskInterface::syncDirectory(const std::string& path) {
+  const int fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+std::unique_ptr<File> RealDiskInterface::createUnnamed(const std::string& directory) {
+  // Without /proc such a file could never be given its name.
+  static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
+  if (!canLink) return nullptr;
+  const int fd = ::open(directory.empty() ? "." : directory.c_str(),
+                        O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFile>(fd, S_IFREG | 0666);
+}
+
+uint64_t RealDiskInterface::uniqueNumber() {
+  uint64_t number = 0;
+  if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
+  // No randomness yet (early at boot): the time and the process, which still differ between
+  // the runs that could meet.
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000007u ^ static_cast<uint64_t>(now.tv_nsec) ^
+         static_cast<uint64_t>(::getpid()) << 32;
+}
+
+}  // namespace korvale

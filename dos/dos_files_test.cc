@@ -1,0 +1,279 @@
+#include "dos/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/temp_dir.h"
+#include "tests/virtual_disk.h"
+#include "tools/board_builder.h"
+
+namespace korvale {
+namespace {
+
+TEST(SplitDosPath, SeparatorsAndDriveLetters) {
+  DriveMap drives;
+  drives.set('c', "/srv/board");
+  struct Case {
+    const char* dos;
+    const char* root;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"C:\\QOR\\KORVALE.SYS", "/srv/board", {"QOR", "KORVALE.SYS"}},
+      {"c:/qor/", "/srv/board", {"qor"}},
+      {"D:\\MSGS\\", "/", {"MSGS"}},
+      {"MSGS\\\\1.MSG", "", {"MSGS", "1.MSG"}},
+      {"\\ABS\\X", "/", {"ABS", "X"}},
+      {".\\KORVALE.SYS", "", {".", "KORVALE.SYS"}},
+      {"C:", "/srv/board", {}},
+      {"", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    const DosPathParts parts = splitDosPath(c.dos, drives);
+    EXPECT_EQ(parts.root, c.root);
+    EXPECT_EQ(parts.names, c.names);
+  }
+}
+
+class DosFilesOnDisk : public testing::Test {
+ protected:
+  DosFilesOnDisk() : board_(dir_.path()) {
+    board_.writeFile("Msgs/Area1/1.msg", "one");
+    board_.writeFile("Msgs/Area1/2.MSG", "two");
+    board_.writeFile("Msgs/Area1/3.Msg", "three");
+    board_.writeFile("Msgs/Area1/3.msg", "three lower");
+    board_.writeFile("Msgs/Area1/notes.txt", "notes");
+    board_.writeFile("Msgs/Area1/.hidden.msg", "hidden");
+    board_.makeDirectory("Msgs/Area1/99.MSG");
+    board_.writeFile("Msgs/Area1/LOCKED.IDX", "locked");
+    board_.makeReadOnly("Msgs/Area1/LOCKED.IDX");
+    drives_.set('C', dir_.path());
+  }
+
+  TempDir dir_;
+  BoardBuilder board_;
+  RealDiskInterface disk_;
+  DriveMap drives_;
+};
+
+TEST_F(DosFilesOnDisk, LooksUpEachPartRegardlessOfCase) {
+  DosFiles files(disk_, drives_);
+  const std::string base = dir_.path() + "/Msgs/Area1/";
+  EXPECT_EQ(files.resolve("C:\\MSGS\\AREA1\\1.MSG"), base + "1.msg");
+  EXPECT_EQ(files.resolve("c:/msgs/area1/2.msg"), base + "2.MSG");
+  // Exact match first, then the first case-insensitive match in byte order.
+  EXPECT_EQ(files.resolve("C:\\MSGS\\AREA1\\3.msg"), base + "3.msg");
+  EXPECT_EQ(files.resolve("C:\\MSGS\\AREA1\\3.MSG"), base + "3.Msg");
+  // Nothing matches: the name as given.
+  EXPECT_EQ(files.resolve("C:\\MSGS\\AREA1\\NEW.IDX"), base + "NEW.IDX");
+  EXPECT_EQ(files.resolve("C:\\NOPE\\X"), dir_.path() + "/NOPE/X");
+}
+
+TEST_F(DosFilesOnDisk, OpensAndCreatesThroughTheLookup) {
+  DosFiles files(disk_, drives_);
+  auto file = files.open("C:\\MSGS\\AREA1\\1.MSG", OpenMode::kRead);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->length(), 3);
+  EXPECT_EQ(files.open("C:\\MSGS\\AREA1\\4.MSG", OpenMode::kRead), nullptr);
+  // A directory is no file: it cannot be read or updated.
+  auto directory = files.open("C:\\MSGS\\AREA1\\99.MSG", OpenMode::kRead);
+  char byte;
+  EXPECT_TRUE(directory == nullptr || directory->readAt(0, &byte, 1) < 0);
+  EXPECT_EQ(files.open("C:\\MSGS\\AREA1\\99.MSG", OpenMode::kUpdate), nullptr);
+
+  // A created file matches an existing one of another case instead of making a second.
+  auto created = files.open("C:\\MSGS\\AREA1\\NOTES.TXT", OpenMode::kCreate);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->length(), 0);
+  EXPECT_FALSE(board_.exists("Msgs/Area1/NOTES.TXT"));
+  // A new name is created as DOS formed it, and later lookups find it.
+  ASSERT_NE(files.open("C:\\MSGS\\AREA1\\POSTSCAN.IDX", OpenMode::kCreate), nullptr);
+  EXPECT_TRUE(board_.exists("Msgs/Area1/POSTSCAN.IDX"));
+  EXPECT_EQ(files.resolve("C:\\MSGS\\AREA1\\postscan.idx"),
+            dir_.path() + "/Msgs/Area1/POSTSCAN.IDX");
+}
+
+TEST_F(DosFilesOnDisk, ReadOnlyFilesRefuseUpdateDeleteAndReplaceEvenForRoot) {
+  DosFiles files(disk_, drives_);
+  const char* locked = "C:\\MSGS\\AREA1\\LOCKED.IDX";
+  EXPECT_NE(files.open(locked, OpenMode::kRead), nullptr);
+  EXPECT_EQ(files.open(locked, OpenMode::kUpdate), nullptr);
+  EXPECT_EQ(files.open(locked, OpenMode::kCreate), nullptr);
+  EXPECT_FALSE(files.remove(locked));
+  DosFiles::Replacement replacement = files.createReplacement(locked);
+  EXPECT_EQ(replacement.file, nullptr);
+  EXPECT_EQ(board_.readFile("Msgs/Area1/LOCKED.IDX"), "locked");
+}
+
+TEST_F(DosFilesOnDisk, RemoveDeletesTheMatchingFile) {
+  DosFiles files(disk_, drives_);
+  EXPECT_TRUE(files.remove("C:\\MSGS\\AREA1\\NOTES.TXT"));
+  EXPECT_FALSE(board_.exists("Msgs/Area1/notes.txt"));
+  EXPECT_FALSE(files.remove("C:\\MSGS\\AREA1\\NOTES.TXT"));
+  EXPECT_FALSE(files.remove("C:\\MSGS\\AREA1\\99.MSG"));
+}
+
+TEST_F(DosFilesOnDisk, FindsEveryEntryEndingInMsg) {
+  DosFiles files(disk_, drives_);
+  std::vector<std::string> names;
+  ASSERT_TRUE(files.findFiles("C:\\MSGS\\AREA1\\*.msg", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden.msg", "1.msg", "2.MSG", "3.Msg", "3.msg",
+                                             "99.MSG"}));
+  ASSERT_TRUE(files.findFiles("C:\\MSGS\\AREA1\\3*.MSG", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"3.Msg", "3.msg"}));
+  EXPECT_FALSE(files.findFiles("C:\\MSGS\\NOWHERE\\*.msg", &names));
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(DosFilesOnDisk, ADirectorySearchTellsMissingFromUnreadable) {
+  // A link that points at itself cannot be opened by anyone, root included.
+  ASSERT_EQ(::symlink("Loop", board_.path("Msgs/Loop").c_str()), 0);
+  struct Case {
+    const char* pattern;
+    ListStatus status;
+  } cases[] = {
+      {"C:\\MSGS\\AREA1\\*.msg", ListStatus::kListed},
+      {"C:\\MSGS\\NOWHERE\\*.msg", ListStatus::kNotFound},
+      {"C:\\MSGS\\AREA1\\NOTES.TXT\\*.msg", ListStatus::kNotFound},  // a file on the way
+      {"C:\\MSGS\\LOOP\\*.msg", ListStatus::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    DosFiles files(disk_, drives_);
+    size_t names = 0;
+    EXPECT_EQ(files.forEachFile(c.pattern, [&names](const std::string&, EntryKind) { ++names; }), c.status);
+    EXPECT_EQ(names, c.status == ListStatus::kListed ? 6u : 0u);
+  }
+}
+
+TEST_F(DosFilesOnDisk, ReplacementIsAllOrNothing) {
+  DosFiles files(disk_, drives_);
+  board_.writeFile("Msgs/Area1/postscan.idx", "old index");
+  DosFiles::Replacement r = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
+  ASSERT_NE(r.file, nullptr);
+  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+  EXPECT_EQ(board_.readFile("Msgs/Area1/postscan.idx"), "old index");
+  ASSERT_TRUE(files.commit(&r));
+  EXPECT_EQ(board_.readFile("Msgs/Area1/postscan.idx"), "new");
+
+  DosFiles::Replacement dropped = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
+  ASSERT_NE(dropped.file, nullptr);
+  files.discard(&dropped);
+  std::vector<std::string> names;
+  std::vector<EntryKind> kinds;
+  RealDiskInterface().listDirectory(dir_.path() + "/Msgs/Area1", &names, &kinds);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.find(".new") != n.npos; }),
+            0);
+}
+
+TEST(DosFilesReplacement, ANameAnotherRunHoldsIsNeverTaken) {
+  VirtualDisk disk;
+  disk.addFile("MSGS/POSTSCAN.IDX", "old");
+  // The name the first unique number gives, made by another run sharing the directory.
+  disk.addFile("MSGS/.POSTSCAN.IDX.0000000000000001.new", "another run's");
+  DosFiles files(disk, DriveMap());
+  DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
+  ASSERT_NE(r.file, nullptr);
+  EXPECT_EQ(r.tempPath, "MSGS/.POSTSCAN.IDX.0000000000000002.new");
+  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+  ASSERT_TRUE(files.commit(&r));
+  EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), "new");
+  EXPECT_EQ(disk.contents("MSGS/.POSTSCAN.IDX.0000000000000001.new"), "another run's");
+}
+
+TEST(DosFilesReplacement, TheNewFileIsOnTheDiskBeforeItsRenameAndTheDirectoryAfter) {
+  VirtualDisk disk;
+  disk.addFile("MSGS/POSTSCAN.IDX", "old");
+  DosFiles files(disk, DriveMap());
+  DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
+  ASSERT_NE(r.file, nullptr);
+  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+  ASSERT_TRUE(files.commit(&r));
+  const std::string temp = "MSGS/.POSTSCAN.IDX.0000000000000001.new";
+  EXPECT_EQ(disk.calls(),
+            (std::vector<std::string>{"write " + temp, "sync " + temp,
+                                      "rename " + temp + " MSGS/POSTSCAN.IDX",
+                                      "sync directory MSGS"}));
+}
+
+TEST(DosFilesListings, ResolvingManyNamesListsADirectoryOnce) {
+  VirtualDisk disk;
+  for (int i = 1; i <= 50; ++i) disk.addFile("msgs/" + std::to_string(i) + ".msg", "x");
+  DosFiles files(disk, DriveMap());
+  for (int i = 1; i <= 50; ++i) {
+    ASSERT_NE(files.open("MSGS\\" + std::to_string(i) + ".MSG", OpenMode::kRead), nullptr);
+  }
+  EXPECT_EQ(disk.listed(), (std::vector<std::string>{"", "msgs"}));
+}
+
+TEST(DosFilesListings, ExactNamesNeedNoListing) {
+  VirtualDisk disk;
+  disk.addFile("MSGS/1.MSG", "x");
+  DosFiles files(disk, DriveMap());
+  ASSERT_NE(files.open("MSGS\\1.MSG", OpenMode::kRead), nullptr);
+  EXPECT_TRUE(disk.listed().empty());
+}
+
+TEST(DosFilesListings, NamesSharingTheirFirstEightBytesKeepByteOrder) {
+  VirtualDisk disk;
+  for (const char* name : {"LONGNAME2.MSG", "longname1.msg", "LONGNAME10.MSG", "LONGNAME.MSG",
+                           "LONGNAM.MSG", "LONGNAME1.MSG", "LONGNAME1.MSGX"}) {
+    disk.addFile(std::string("d/") + name, "x");
+  }
+  DosFiles files(disk, DriveMap());
+  std::vector<std::string> names;
+  ASSERT_TRUE(files.findFiles("D\\LONG*.MSG", &names));
+  EXPECT_EQ(names, (std::vector<std::string>{"LONGNAM.MSG", "LONGNAME.MSG", "LONGNAME1.MSG",
+                                             "LONGNAME10.MSG", "LONGNAME2.MSG", "longname1.msg"}));
+  // Without an exact match the first case-insensitive match in byte order wins, whether the
+  // listing is searched from the start (the first few lookups) or through its folded names.
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(files.resolve("D\\LongName1.Msg"), "d/LONGNAME1.MSG");
+    EXPECT_EQ(files.resolve("D\\longname1.msg"), "d/longname1.msg");
+    EXPECT_EQ(files.resolve("D\\LONGNAME10.msg"), "d/LONGNAME10.MSG");
+    EXPECT_EQ(files.resolve("D\\LONGNAME3.MSG"), "d/LONGNAME3.MSG");
+  }
+}
+
+TEST(DosFilesListings, DirectoryOfAnotherCaseServesEveryLaterOpen) {
+  VirtualDisk disk;
+  disk.addFile("msgs/1.msg", "one");
+  disk.addFile("msgs/2.MSG", "two");
+  DosFiles files(disk, DriveMap());
+  ASSERT_NE(files.open("MSGS\\1.MSG", OpenMode::kRead), nullptr);
+  ASSERT_NE(files.open("MSGS\\2.MSG", OpenMode::kRead), nullptr);
+  EXPECT_EQ(files.open("MSGS\\3.MSG", OpenMode::kRead), nullptr);
+  // A file created after the directory was listed is found by the next open.
+  ASSERT_NE(files.open("MSGS\\POSTSCAN.IDX", OpenMode::kCreate), nullptr);
+  EXPECT_TRUE(disk.has("msgs/POSTSCAN.IDX"));
+  EXPECT_NE(files.open("Msgs\\postscan.idx", OpenMode::kUpdate), nullptr);
+  EXPECT_NE(files.open("MSGS\\postscan.idx", OpenMode::kUpdate), nullptr);
+  EXPECT_EQ(disk.listed(), (std::vector<std::string>{"", "msgs", "msgs"}));
+}
+
+TEST(DosFilesListings, LargeListingsAreNotKeptBesideANewerOne) {
+  for (const int files : {10, 3000}) {
+    SCOPED_TRACE(files);
+    VirtualDisk disk;
+    for (int i = 1; i <= files; ++i) {
+      disk.addFile("a/" + std::to_string(i) + ".msg", "x");
+      disk.addFile("b/" + std::to_string(i) + ".msg", "x");
+    }
+    DosFiles dos(disk, DriveMap());
+    std::vector<std::string> names;
+    for (const char* pattern : {"A\\*.MSG", "B\\*.MSG", "A\\*.MSG"}) {
+      ASSERT_TRUE(dos.findFiles(pattern, &names));
+      EXPECT_EQ(names.size(), static_cast<size_t>(files));
+    }
+    // Two small listings both stay; two large ones cannot, so the first is made again.
+    const std::vector<std::string> expected = files == 10
+                                                  ? std::vector<std::string>{"", "a", "b"}
+                                                  : std::vector<std::string>{"", "a", "b", "a"};
+    EXPECT_EQ(disk.listed(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace korvale

@@ -1,0 +1,44 @@
+#ifndef KORVALE_TEXT_TEXT_H_
+#define KORVALE_TEXT_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvale {
+
+// The board's text routines. A text is a byte string without NUL bytes (a NUL ends a text
+// read from a file); letters are the ASCII letters only, a blank is 20h only.
+
+// Position of the first occurrence of needle in text, or -1. An empty needle is found at 0.
+int findSubstring(std::string_view text, std::string_view needle);
+
+// Like findSubstring, with the letters a-z folded onto A-Z before comparing.
+int findSubstringNoCase(std::string_view text, std::string_view needle);
+
+// Position of the first byte equal to c, or -1. The NUL (0) is never found.
+int findChar(std::string_view text, char c);
+
+// Removes trailing line feeds and blanks. With capitalize set, also sets the capitals of a
+// person's name: the first two words lower case with a capital initial, a letter after any
+// non-letter capitalised, the last character never examined. Returns the index of the last
+// character left, or 0 when the text is (or becomes) empty.
+int trimAndCapitalize(std::string& text, bool capitalize);
+
+// Removes the blanks at the start of text.
+void skipLeadingBlanks(std::string& text);
+
+// The letters a-z folded onto A-Z; nothing else changes.
+char upperAscii(char c);
+char lowerAscii(char c);
+bool isAsciiLetter(char c);
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// A decimal number as the C library's atoi reads it on a 16-bit machine: leading white space
+// skipped, an optional sign, digits up to the first other byte, 0 without digits; the value
+// wraps modulo 65,536.
+int16_t parseDecimal(std::string_view text);
+
+}  // namespace korvale
+
+#endif  // KORVALE_TEXT_TEXT_H_
