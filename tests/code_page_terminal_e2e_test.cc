@@ -10,6 +10,7 @@
 
 #include "records/param_record.h"
 #include "tests/keyed_run.h"
+#include "tests/postscan_opening.h"
 #include "tests/pty_caller.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
@@ -72,19 +73,13 @@ const Screen kScreens[] = {
 };
 
 TEST(CodePageTerminal, CompileShowsAreaNamesInTheTerminalsCharacterSet) {
-  const std::string opening =
-      "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-      "Copyright (C) 2026 Korvale developers\r\n"
-      "Version 3.30\r\n\r\n"
-      "Use POSTSCAN ? for command line help\r\n";
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(std::string(s.locale) + (s.terminal ? " terminal" : " pipe"));
     GermanBoard board;
     const ProgramRun run{"postscan", {"-C"}, board.path(), {{"LC_ALL", s.locale}}, "", 30};
     const std::string expected =
-        (s.terminal ? "\x1b[H\x1b[2J" : "") + opening + "No Messages in area    0 (" +
-        (s.utf8 ? kAreaNameUtf8 : kAreaName) + ")\r\n" +
-        "All indexes compiled\r\n";
+        (s.terminal ? "\x1b[H\x1b[2J" : "") + kPostscanOpening + "No Messages in area    0 (" +
+        (s.utf8 ? kAreaNameUtf8 : kAreaName) + ")\r\n" + "All indexes compiled\r\n";
     if (s.terminal) {
       // What follows the texts is the terminal's own business (its colours put back).
       EXPECT_EQ(onTerminal(run, "compiled\r\n").substr(0, expected.size()), expected);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/line_board.h"
+#include "tests/postscan_opening.h"
 #include "tests/program_runner.h"
 #include "text/format.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
-
-const std::string kOpening =
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n\r\n"
-    "Use POSTSCAN ? for command line help\r\n";
 
 std::string areaStart(bool compile, int area, const std::string& name, int highest) {
   return formatText(compile ? "Compiling area %4d (%s) High Message # %4d\r\n"
@@ -84,7 +79,8 @@ TEST(IndexMaintenanceAccess, MessagesTheRunMayOnlyReadAreIndexedAsTheScanFindsTh
 
     const ProgramResult maintained = b.runAsNobody({compile ? "-C" : "-U", "-X1"});
     EXPECT_EQ(maintained.output,
-              kOpening + areaStart(compile, 0, "Indexed", 4) + "Skipping Area Number 1\r\n" +
+              kPostscanOpening + areaStart(compile, 0, "Indexed", 4) +
+                  "Skipping Area Number 1\r\n" +
                   (compile ? "All indexes compiled\r\n" : "All indexes Updated\r\n"));
     EXPECT_EQ(maintained.exitCode, 0);
     EXPECT_EQ(
@@ -117,7 +113,7 @@ TEST(IndexMaintenanceAccess, ADirectoryThatCannotBeListedKeepsItsIndex) {
     b.rootOwns("LOCKED", 0733);
 
     const ProgramResult r = b.runAsNobody({compile ? "-C" : "-U"});
-    EXPECT_EQ(r.output, kOpening + "Error reading directory of area    0 (Locked)\r\n" +
+    EXPECT_EQ(r.output, kPostscanOpening + "Error reading directory of area    0 (Locked)\r\n" +
                             areaStart(compile, 1, "Next", 1) +
                             (compile ? "All indexes compiled\r\n" : "All indexes Updated\r\n"));
     EXPECT_EQ(r.exitCode, 0);

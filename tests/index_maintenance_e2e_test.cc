@@ -11,6 +11,7 @@
 #include <map>
 #include <thread>
 
+#include "tests/postscan_opening.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "text/format.h"
@@ -23,11 +24,6 @@ constexpr uint16_t kPrivate = MessageHeader::kPrivate;
 constexpr uint16_t kReceived = MessageHeader::kReceived;
 constexpr uint16_t kEcho = AreaRecord::kEchoFlag;
 
-const std::string kOpening =
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n\r\n"
-    "Use POSTSCAN ? for command line help\r\n";
 const std::string kCompiled = "All indexes compiled\r\n";
 const std::string kUpdated = "All indexes Updated\r\n";
 
@@ -100,7 +96,7 @@ TEST(IndexMaintenance, CompileLeavesEmptyRecordsForGapsAndRebuildsFromScratch) {
   b.files().writeIndex("MSGS", std::vector<IndexRecord>(9, {"Stale", 0}));
 
   const ProgramResult first = b.run({"-C"});
-  EXPECT_EQ(first.output, kOpening + compiling(0, "General", 5) + kCompiled);
+  EXPECT_EQ(first.output, kPostscanOpening + compiling(0, "General", 5) + kCompiled);
   EXPECT_EQ(first.exitCode, 0);
   EXPECT_TRUE(first.errors.empty()) << first.errors;
   // Record n at (n - 1) * 38: 36-byte name with its NUL, then the attribute word.
@@ -115,7 +111,7 @@ TEST(IndexMaintenance, CompileLeavesEmptyRecordsForGapsAndRebuildsFromScratch) {
   b.files().writeMessage("MSGS", 6, "New One", 0);
   b.files().writeMessage("MSGS", 7, "New Two", 0);
   const ProgramResult second = b.run({"-c"});
-  EXPECT_EQ(second.output, kOpening + compiling(0, "General", 7) + kCompiled);
+  EXPECT_EQ(second.output, kPostscanOpening + compiling(0, "General", 7) + kCompiled);
   EXPECT_EQ(b.index("MSGS"), expected + indexBytes({{"New One", 0}, {"New Two", 0}}));
   EXPECT_EQ(b.namesIn("MSGS"), (std::vector<std::string>{"1.MSG", "2.MSG", "5.MSG", "6.MSG",
                                                          "7.MSG", "POSTSCAN.IDX"}));
@@ -132,13 +128,13 @@ TEST(IndexMaintenance, UpdateAppendsOnlyTheNewRecords) {
   b.files().writeMessage("MSGS", 8, "Eight", 0);
 
   const ProgramResult r = b.run({"-U"});
-  EXPECT_EQ(r.output, kOpening + updating(0, "General", 8) + kUpdated);
+  EXPECT_EQ(r.output, kPostscanOpening + updating(0, "General", 8) + kUpdated);
   EXPECT_EQ(r.exitCode, 0);
   const std::string updated = old + indexBytes({{"Six", kPrivate}, {}, {"Eight", 0}});
   EXPECT_EQ(b.index("MSGS"), updated);
 
   const ProgramResult again = b.run({"-U"});
-  EXPECT_EQ(again.output, kOpening + noNew(0, "General") + kUpdated);
+  EXPECT_EQ(again.output, kPostscanOpening + noNew(0, "General") + kUpdated);
   EXPECT_EQ(b.index("MSGS"), updated);
 }
 
@@ -155,7 +151,7 @@ TEST(IndexMaintenance, UpdateWithNothingNewKeepsTheIndex) {
     const std::vector<IndexRecord> records(c.records, {"Kept", 0});
     b.files().writeIndex("MSGS", records);
     const ProgramResult r = b.run({"-U"});
-    EXPECT_EQ(r.output, kOpening + noNew(0, "General") + kUpdated);
+    EXPECT_EQ(r.output, kPostscanOpening + noNew(0, "General") + kUpdated);
     EXPECT_EQ(b.index("MSGS"), indexBytes(records));
   }
 }
@@ -168,7 +164,7 @@ TEST(IndexMaintenance, UpdateOverwritesAPartialLastRecord) {
   const std::string whole = indexBytes({{"Old 1", 0}, {"Old 2", 0}});
   b.files().writeFile("MSGS/POSTSCAN.IDX", whole + "Half a rec");
   const ProgramResult r = b.run({"-U"});
-  EXPECT_EQ(r.output, kOpening + updating(0, "General", 4) + kUpdated);
+  EXPECT_EQ(r.output, kPostscanOpening + updating(0, "General", 4) + kUpdated);
   EXPECT_EQ(b.index("MSGS"), whole + indexBytes({{"Three", 0}, {"Four", 0}}));
 }
 
@@ -185,8 +181,8 @@ TEST(IndexMaintenance, AreaWithoutMessagesLosesItsIndexInBothModes) {
     const std::string closing = std::string(mode) == "-C" ? kCompiled : kUpdated;
     const std::string kept =
         std::string(mode) == "-C" ? compiling(2, "Kept", 1) : updating(2, "Kept", 1);
-    EXPECT_EQ(r.output,
-              kOpening + noMessages(0, "Vanished") + noMessages(1, "No dir") + kept + closing);
+    EXPECT_EQ(r.output, kPostscanOpening + noMessages(0, "Vanished") + noMessages(1, "No dir") +
+                            kept + closing);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_FALSE(b.files().exists("GONE/POSTSCAN.IDX"));
     EXPECT_TRUE(b.files().exists("GONE/notes.txt"));
@@ -205,8 +201,9 @@ TEST(IndexMaintenance, ExcludedAreasAreReportedAndKeepTheirIndex) {
     SCOPED_TRACE(mode);
     const ProgramResult r = b.run({mode, "-X2", "-x", "3", "-X0"});
     const bool compile = std::string(mode) == "-C";
-    EXPECT_EQ(r.output, kOpening + (compile ? compiling(0, "First", 1) : noNew(0, "First")) +
-                            skipping(2) + skipping(3) + (compile ? kCompiled : kUpdated));
+    EXPECT_EQ(r.output, kPostscanOpening +
+                            (compile ? compiling(0, "First", 1) : noNew(0, "First")) + skipping(2) +
+                            skipping(3) + (compile ? kCompiled : kUpdated));
     EXPECT_EQ(b.index("A3"), indexBytes({{"Untouched", 0}, {"Untouched", 0}}));
   }
 }
@@ -259,7 +256,7 @@ TEST(IndexMaintenance, EchoListDecidesWhichEchoAreasAreIndexed) {
       b.files().writeIndex(dir, {});  // empty: an update indexes the message
     }
     const ProgramResult r = b.run(c.args);
-    EXPECT_EQ(r.output, kOpening + c.output);
+    EXPECT_EQ(r.output, kPostscanOpening + c.output);
     EXPECT_EQ(r.exitCode, 0);
     for (size_t k = 0; k < areas.size(); ++k) {
       SCOPED_TRACE(areas[k].areaName);
@@ -284,7 +281,7 @@ TEST(IndexMaintenance, EveryLineOfALongEchoListAdmitsItsArea) {
   b.files().writeFile("ECHOES.LST", list);
   for (const int i : {1, 16, 17, 40, 41}) b.files().writeMessage(formatText("E%d", i), 1, "A", 0);
   const ProgramResult r = b.run({"-U", "-F", "ECHOES.LST"});
-  EXPECT_EQ(r.output, kOpening + updating(0, "Echo 1", 1) + updating(1, "Echo 16", 1) +
+  EXPECT_EQ(r.output, kPostscanOpening + updating(0, "Echo 1", 1) + updating(1, "Echo 16", 1) +
                           updating(2, "Echo 17", 1) + updating(3, "Echo 40", 1) + notInList(4) +
                           kUpdated);
   EXPECT_EQ(b.index("E40"), indexBytes({{"A", 0}}));
@@ -299,7 +296,7 @@ TEST(IndexMaintenance, ALongEchoListNameIsUsedWhole) {
   ASSERT_EQ(name.size(), 103u);
   b.files().writeFile(name, "FIDONEWS\r\n");
   const ProgramResult r = b.run({"-U", "-F", name});
-  EXPECT_EQ(r.output, kOpening + updating(0, "Fido news", 1) + kUpdated);
+  EXPECT_EQ(r.output, kPostscanOpening + updating(0, "Fido news", 1) + kUpdated);
   EXPECT_EQ(b.index("FIDO"), indexBytes({{"Someone", 0}}));
 }
 
@@ -318,7 +315,7 @@ TEST(IndexMaintenance, MessagesThatCannotBeReadGiveEmptyRecords) {
     b.files().makeDirectory("MSGS/14.MSG");
     const ProgramResult r = b.run({mode});
     const bool compile = std::string(mode) == "-C";
-    EXPECT_EQ(r.output, kOpening +
+    EXPECT_EQ(r.output, kPostscanOpening +
                             (compile ? compiling(0, "General", 14) : updating(0, "General", 14)) +
                             (compile ? kCompiled : kUpdated));
     std::vector<IndexRecord> records(14);
@@ -337,8 +334,8 @@ TEST(IndexMaintenance, NamesWithoutNumbersGiveAnEmptyIndex) {
     b.files().writeFile("MSGS/readme.msg", "text");
     const ProgramResult r = b.run({mode});
     EXPECT_EQ(r.output,
-              kOpening + (std::string(mode) == "-C" ? compiling(0, "General", 0) + kCompiled
-                                                    : noNew(0, "General") + kUpdated));
+              kPostscanOpening + (std::string(mode) == "-C" ? compiling(0, "General", 0) + kCompiled
+                                                            : noNew(0, "General") + kUpdated));
     EXPECT_TRUE(b.files().exists("MSGS/POSTSCAN.IDX"));
     EXPECT_EQ(b.index("MSGS"), "");
   }
@@ -366,7 +363,7 @@ TEST(IndexMaintenance, ReadOnlyIndexIsNeitherReplacedNorDeleted) {
     b.files().makeReadOnly("MSGS/POSTSCAN.IDX");
     const ProgramResult r = b.run({c.mode});
     const bool compile = std::string(c.mode) == "-C";
-    EXPECT_EQ(r.output, kOpening + c.line +
+    EXPECT_EQ(r.output, kPostscanOpening + c.line +
                             (compile ? compiling(1, "Next", 1) : updating(1, "Next", 1)) +
                             (compile ? kCompiled : kUpdated));
     EXPECT_EQ(b.index("MSGS"), indexBytes({{"Protected", 0}}));
@@ -389,12 +386,12 @@ TEST(IndexMaintenance, EchoListMayBeAPipeButAFifoWithoutWriterIsEmpty) {
       {"postscan", {"-U", "-F", "/dev/fd/" + std::to_string(pipeFds[0])}, b.files().root(), {}, "", 30},
       {pipeFds[0]});
   ::close(pipeFds[0]);
-  EXPECT_EQ(piped.output, kOpening + updating(0, "Zero", 1) + notInList(1) + kUpdated);
+  EXPECT_EQ(piped.output, kPostscanOpening + updating(0, "Zero", 1) + notInList(1) + kUpdated);
 
   // A FIFO that no one writes is read at once, as an empty list.
   ASSERT_EQ(::mkfifo(b.files().path("ECHOES.LST").c_str(), 0666), 0);
   const ProgramResult fifo = b.run({"-U", "-F", "ECHOES.LST"});
-  EXPECT_EQ(fifo.output, kOpening + notInList(0) + notInList(1) + kUpdated);
+  EXPECT_EQ(fifo.output, kPostscanOpening + notInList(0) + notInList(1) + kUpdated);
   EXPECT_EQ(fifo.exitCode, 0);
 }
 
@@ -422,7 +419,7 @@ TEST(IndexMaintenance, AFifoOrDirectoryInTheIndexsPlaceGetsTheErrorLineAlone) {
     const ProgramResult r = b.run({c.mode});
     const bool compile = std::string(c.mode) == "-C";
     // Whether the index can be replaced is known before its area line would be printed.
-    EXPECT_EQ(r.output, kOpening + errorCreating(0, "Bad Index") +
+    EXPECT_EQ(r.output, kPostscanOpening + errorCreating(0, "Bad Index") +
                             (compile ? compiling(1, "Next", 1) : updating(1, "Next", 1)) +
                             (compile ? kCompiled : kUpdated));
     EXPECT_EQ(r.exitCode, 0);
@@ -446,7 +443,7 @@ TEST(IndexMaintenance, MessagesThatAreNoFilesGiveEmptyRecords) {
     ASSERT_EQ(::mkfifo(b.files().path("MSGS/4.MSG").c_str(), 0666), 0);
     const ProgramResult r = b.run({mode});
     const bool compile = std::string(mode) == "-C";
-    EXPECT_EQ(r.output, kOpening +
+    EXPECT_EQ(r.output, kPostscanOpening +
                             (compile ? compiling(0, "General", 5) : updating(0, "General", 5)) +
                             (compile ? kCompiled : kUpdated));
     EXPECT_EQ(b.index("MSGS"), whole);
@@ -465,23 +462,23 @@ TEST(IndexMaintenance, AreaOfTwoThousandMessagesIsIndexedWhole) {
   ASSERT_EQ(whole.size(), 2000u * 38);
 
   const ProgramResult compiled = b.run({"-C"});
-  EXPECT_EQ(compiled.output, kOpening + compiling(0, "Big area", 2000) + kCompiled);
+  EXPECT_EQ(compiled.output, kPostscanOpening + compiling(0, "Big area", 2000) + kCompiled);
   EXPECT_EQ(b.index("BIG"), whole);
 
   // Records that no message gives show that the update leaves the first 1,800 alone.
   const std::string markers = indexBytes(std::vector<IndexRecord>(1800, {"Marker", 0}));
   b.files().writeFile("BIG/POSTSCAN.IDX", markers);
   const ProgramResult updated = b.run({"-U"});
-  EXPECT_EQ(updated.output, kOpening + updating(0, "Big area", 2000) + kUpdated);
+  EXPECT_EQ(updated.output, kPostscanOpening + updating(0, "Big area", 2000) + kUpdated);
   EXPECT_EQ(b.index("BIG"), markers + whole.substr(1800 * 38));
 }
 
 TEST(IndexMaintenance, AreaFileWithoutRecordsPrintsOnlyTheClosingLine) {
   Board b;
   b.files().writeAreaFile({});
-  EXPECT_EQ(b.run({"-C"}).output, kOpening + kCompiled);
+  EXPECT_EQ(b.run({"-C"}).output, kPostscanOpening + kCompiled);
   const ProgramResult r = b.run({"-U"});
-  EXPECT_EQ(r.output, kOpening + kUpdated);
+  EXPECT_EQ(r.output, kPostscanOpening + kUpdated);
   EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -508,7 +505,7 @@ TEST(IndexMaintenance, MissingAreaFileEndsTheRunWithExitCodeOne) {
       ASSERT_EQ(::mkfifo(b.files().path("MSGAREA.QOR").c_str(), 0666), 0);
     }
     const ProgramResult r = b.run({c.mode});
-    EXPECT_EQ(r.output, kOpening + "MSGAREA.QOR Not found!\r\n");
+    EXPECT_EQ(r.output, kPostscanOpening + "MSGAREA.QOR Not found!\r\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(b.files().exists("MSGS/POSTSCAN.IDX"));
   }
@@ -519,7 +516,7 @@ TEST(IndexMaintenance, NeedsNeitherParameterNorDoorFile) {
   b.files().writeAreaFile({makeArea("MSGS\\", "General")});
   b.files().writeMessage("MSGS", 1, "Someone", 0);
   const ProgramResult r = b.run({"-A", "MISSING.PRM", "-C"});
-  EXPECT_EQ(r.output, kOpening + compiling(0, "General", 1) + kCompiled);
+  EXPECT_EQ(r.output, kPostscanOpening + compiling(0, "General", 1) + kCompiled);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_FALSE(b.files().exists("KORVALE.PRM"));
 }

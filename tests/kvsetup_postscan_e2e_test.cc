@@ -7,18 +7,13 @@
 #include <vector>
 
 #include "tests/keyed_run.h"
+#include "tests/postscan_opening.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
-
-const std::string kOpening =
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n\r\n"
-    "Use POSTSCAN ? for command line help\r\n";
 
 // A dialogue for a point 2:250/1.7 whose board lives at homePath.
 std::string keysFor(const std::string& homePath) {
@@ -35,7 +30,7 @@ TEST(KvsetupThenPostscan, PostscanLooksForTheDoorFileInTheTypedHomePath) {
 
   const ProgramResult r = runWithKeys("postscan", dir.path(), "");
   EXPECT_EQ(r.output,
-            kOpening + "Reading KORVALE.PRM\r\nC:\\QOR\\BOARD\\KORVALE.SYS Not found!\r\n");
+            kPostscanOpening + "Reading KORVALE.PRM\r\nC:\\QOR\\BOARD\\KORVALE.SYS Not found!\r\n");
   EXPECT_EQ(r.exitCode, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/postscan_opening.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
 
@@ -45,13 +46,9 @@ inline std::vector<AreaRecord> longSearchAreas() {
 }
 
 // What the local screen shows of a run, when it is no terminal, before the banner.
-inline const std::string kLocalOpening =
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n\r\n"
-    "Use POSTSCAN ? for command line help\r\n"
-    "Reading KORVALE.PRM\r\n"
-    "Reading .\\KORVALE.SYS\r\n";
+inline const std::string kLocalOpening = kPostscanOpening +
+                                         "Reading KORVALE.PRM\r\n"
+                                         "Reading .\\KORVALE.SYS\r\n";
 
 // The help after the opening lines.
 inline const std::string kHelpLines =

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "tests/keyed_run.h"
+#include "tests/postscan_opening.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "text/format.h"
@@ -15,12 +16,6 @@
 
 namespace korvale {
 namespace {
-
-const std::string kOpening =
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n\r\n"
-    "Use POSTSCAN ? for command line help\r\n";
 
 // Every directory of the board root's and not writable by others; the named files writable
 // by all.
@@ -74,7 +69,7 @@ TEST(LockedDownBoard, CompileWritesAWritableIndexInPlaceAndKnowsFirstWhenItCanno
   const ProgramResult r = runProgramAsNobody({"postscan", {"-C"}, dir.path(), {}, "", 30});
   // The area whose index can be made nowhere gets the error line alone.
   EXPECT_EQ(r.output,
-            kOpening + "Compiling area    0 (Writable index) High Message #    2\r\n" +
+            kPostscanOpening + "Compiling area    0 (Writable index) High Message #    2\r\n" +
                 "Error creating index in area    1 (No index)\r\n" + "All indexes compiled\r\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(board.readFile("OPEN/POSTSCAN.IDX"),

@@ -6,18 +6,13 @@
 #include <functional>
 
 #include "tests/line_board.h"
+#include "tests/postscan_opening.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
-
-const std::string kOpening =
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n\r\n"
-    "Use POSTSCAN ? for command line help\r\n";
 
 // A complete little board for a caller at the local keyboard.
 void buildBoard(const BoardBuilder& board, const std::string& homePath = ".\\") {
@@ -44,7 +39,7 @@ ProgramResult runPostscan(const BoardBuilder& board, std::vector<std::string> ar
 TEST(PostscanStartup, HelpShowsTheOpeningAndTheTenHelpLines) {
   TempDir dir;
   const ProgramResult r = runPostscan(BoardBuilder(dir.path()), {"-R", "?", "-Xjunk"});
-  EXPECT_EQ(r.output, kOpening + kHelpLines);
+  EXPECT_EQ(r.output, kPostscanOpening + kHelpLines);
   EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -123,7 +118,7 @@ TEST(PostscanStartup, MissingFilesStopTheRunWithTheirMessages) {
     const BoardBuilder board(dir.path());
     c.prepare(board);
     const ProgramResult r = runPostscan(board, c.args);
-    EXPECT_EQ(r.output, kOpening + c.tail);
+    EXPECT_EQ(r.output, kPostscanOpening + c.tail);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.errors.empty()) << r.errors;
   }
@@ -138,12 +133,12 @@ TEST(PostscanStartup, ALongParameterFileNameIsUsedWhole) {
   board.writeParamFile(ParamRecord(), name);
   const ProgramResult found = runPostscan(board, {"-A", name});
   EXPECT_EQ(found.exitCode, 0);
-  EXPECT_NE(found.output.find(kOpening + "Reading " + name + "\r\n"), std::string::npos)
+  EXPECT_NE(found.output.find(kPostscanOpening + "Reading " + name + "\r\n"), std::string::npos)
       << found.output;
 
   const std::string missing = std::string(73, 'D') + "/MISSING.PRM";
   const ProgramResult r = runPostscan(board, {"-A" + missing});
-  EXPECT_EQ(r.output, kOpening + "ERROR:  Unable to open " + missing + "\r\n");
+  EXPECT_EQ(r.output, kPostscanOpening + "ERROR:  Unable to open " + missing + "\r\n");
   EXPECT_EQ(r.exitCode, 1);
 }
 
@@ -154,7 +149,7 @@ TEST(PostscanStartup, DriveLetterHomePathIsMappedAndLookedUpWithoutCase) {
   const std::map<std::string, std::string> env{{"KORVALE_DRIVE_C", dir.path()}};
   const ProgramResult missing = runPostscan(board, {}, env);
   EXPECT_EQ(missing.output,
-            kOpening + "Reading KORVALE.PRM\r\nC:\\QOR\\KORVALE.SYS Not found!\r\n");
+            kPostscanOpening + "Reading KORVALE.PRM\r\nC:\\QOR\\KORVALE.SYS Not found!\r\n");
   EXPECT_EQ(missing.exitCode, 1);
 
   board.writeDoorFile({"0", "", "Joe Caller", "Joe Caller", "", "10", "", "", "", "", "", ""},

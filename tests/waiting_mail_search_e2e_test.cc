@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "tests/postscan_opening.h"
 #include "tests/program_runner.h"
 #include "tests/temp_dir.h"
 #include "text/format.h"
@@ -19,17 +20,13 @@ namespace {
 constexpr uint16_t kPrivate = MessageHeader::kPrivate;
 constexpr uint16_t kReceived = MessageHeader::kReceived;
 
-const std::string kStart =
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n\r\n"
-    "Use POSTSCAN ? for command line help\r\n"
-    "Reading KORVALE.PRM\r\n"
-    "Reading .\\KORVALE.SYS\r\n"
-    "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-    "Copyright (C) 2026 Korvale developers\r\n"
-    "Version 3.30\r\n"
-    "\r\n";
+const std::string kStart = kPostscanOpening +
+                           "Reading KORVALE.PRM\r\n"
+                           "Reading .\\KORVALE.SYS\r\n"
+                           "POSTSCAN -- Mail Waiting utility for KORVALE\r\n"
+                           "Copyright (C) 2026 Korvale developers\r\n"
+                           "Version 3.30\r\n"
+                           "\r\n";
 
 std::string header(const std::string& address = "2:250/1", bool received = false) {
   return "Matrix Address: " + address + "\r\n" +
