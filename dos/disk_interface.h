@@ -10,6 +10,14 @@
 
 namespace korvale {
 
+// A file's time stamps as its file system keeps them, in nanoseconds since the epoch of the
+// file system's clock (a network file system's server's, which need not be this machine's),
+// in the file system's grain (2 seconds for FAT's modification time).
+struct FileTimes {
+  int64_t modified = 0;  // the contents were last written (or the time was set)
+  int64_t changed = 0;   // the entry itself last changed: written, renamed, attributes set
+};
+
 // An open host file, read and written by position.
 class File {
  public:
@@ -37,6 +45,11 @@ class File {
   // yet; the name is then a temporary one, as for HostOpen::kTemporary. False when it
   // cannot.
   virtual bool link(const std::string&) { return false; }
+  // The file's time stamps; false when they cannot be taken.
+  virtual bool times(FileTimes*) { return false; }
+  // Sets the file's modification time (nanoseconds since the epoch, as FileTimes), its access
+  // time left as it is; false when the file system refuses.
+  virtual bool setModifiedTime(int64_t) { return false; }
 
  private:
   uint64_t streamOffset_ = 0;
@@ -68,6 +81,7 @@ struct HostEntry {
   bool directory = false;
   bool regular = false;   // a regular file, or a link to one
   bool readOnly = false;  // no write bit for anyone
+  FileTimes times;
 };
 
 // The errno value of an open refused because the entry is no regular file.
@@ -83,6 +97,8 @@ class DiskInterface {
   // no directory, kFailed when the directory cannot be read whole.
   virtual ListStatus listDirectory(const std::string& path, std::vector<std::string>* names,
                                    std::vector<EntryKind>* kinds) = 0;
+  // What the entry is, following symbolic links, and its times as the file system has them
+  // now (on a network file system asked of the server, not from a cache).
   virtual HostEntry stat(const std::string& path) = 0;
   // Opens a file; null on failure, with errno's value in *error. Only a regular file (or a
   // link to one) opens, and for kStream a pipe too; anything else fails with
@@ -102,6 +118,9 @@ class DiskInterface {
   // A number for the name of a temporary file that no other program, on this machine or on
   // another sharing the directory, is likely to take.
   virtual uint64_t uniqueNumber() = 0;
+  // A clock that only runs forward, in nanoseconds from an arbitrary start: how long
+  // something took here, to be set against the file system's own clock.
+  virtual int64_t steadyNanoseconds() = 0;
 };
 
 // The real disk, through POSIX calls.
@@ -117,6 +136,7 @@ class RealDiskInterface : public DiskInterface {
   bool syncDirectory(const std::string& path) override;
   std::unique_ptr<File> createUnnamed(const std::string& directory) override;
   uint64_t uniqueNumber() override;
+  int64_t steadyNanoseconds() override;
 };
 
 }  // namespace korvale

@@ -16,6 +16,29 @@ namespace korvale {
 
 namespace {
 
+int64_t nanosecondsOf(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+int64_t nanosecondsOf(const statx_timestamp& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+timespec timespecOf(int64_t nanoseconds) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+  t.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+  if (t.tv_nsec < 0) {
+    t.tv_nsec += 1000000000;
+    --t.tv_sec;
+  }
+  return t;
+}
+
+FileTimes timesOf(const struct stat& st) {
+  return {nanosecondsOf(st.st_mtim), nanosecondsOf(st.st_ctim)};
+}
+
 class PosixFile : public File {
  public:
   // mode: the file's st_mode when the open took it, 0 otherwise.
@@ -82,6 +105,18 @@ class PosixFile : public File {
     return result == 0;
   }
 
+  bool times(FileTimes* out) override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    *out = timesOf(st);
+    return true;
+  }
+
+  bool setModifiedTime(int64_t nanoseconds) override {
+    const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(nanoseconds)};
+    return ::futimens(fd_, times) == 0;
+  }
+
   bool link(const std::string& path) override {
     // Through /proc, the one way that needs no privilege to name an unnamed file.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
@@ -139,13 +174,19 @@ ListStatus RealDiskInterface::listDirectory(const std::string& path, std::vector
 }
 
 HostEntry RealDiskInterface::stat(const std::string& path) {
-  struct stat st;
+  // Forced to the server on a network file system: a cached time stamp could hide a message
+  // that another machine has just rewritten.
+  struct statx st;
   HostEntry entry;
-  if (::stat(path.c_str(), &st) != 0) return entry;
+  if (::statx(AT_FDCWD, path.c_str(), AT_STATX_FORCE_SYNC,
+              STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CTIME, &st) != 0) {
+    return entry;
+  }
   entry.exists = true;
-  entry.directory = S_ISDIR(st.st_mode);
-  entry.regular = S_ISREG(st.st_mode);
-  entry.readOnly = (st.st_mode & 0222) == 0;
+  entry.directory = S_ISDIR(st.stx_mode);
+  entry.regular = S_ISREG(st.stx_mode);
+  entry.readOnly = (st.stx_mode & 0222) == 0;
+  entry.times = {nanosecondsOf(st.stx_mtime), nanosecondsOf(st.stx_ctime)};
   return entry;
 }
 
@@ -231,6 +272,12 @@ uint64_t RealDiskInterface::uniqueNumber() {
   ::clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000000007u ^ static_cast<uint64_t>(now.tv_nsec) ^
          static_cast<uint64_t>(::getpid()) << 32;
+}
+
+int64_t RealDiskInterface::steadyNanoseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return nanosecondsOf(now);
 }
 
 }  // namespace korvale

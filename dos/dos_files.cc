@@ -218,6 +218,10 @@ std::string DosFiles::resolve(std::string_view dosPath) {
   return resolveParts(parts, parts.names.size());
 }
 
+bool DosFiles::isDirectory(std::string_view dosPath) {
+  return disk_.stat(resolve(dosPath)).directory;
+}
+
 std::unique_ptr<File> DosFiles::open(std::string_view dosPath, OpenMode mode) {
   const DosPathParts parts = splitDosPath(dosPath, drives_);
   if (parts.names.empty()) return nullptr;

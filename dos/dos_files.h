@@ -35,6 +35,9 @@ class DosFiles {
   // is used as given.
   std::string resolve(std::string_view dosPath);
 
+  // True when the DOS path names a directory (or a link to one).
+  bool isDirectory(std::string_view dosPath);
+
   // Opens a file in a DOS mode; null when DOS would refuse or the host cannot open it. Only a
   // regular file (or a link to one) is a file, and with kStream a pipe too: a directory,
   // FIFO, socket or device in its place cannot be opened, and opening never waits. A name
@@ -62,6 +65,11 @@ class DosFiles {
   // what the listing said it is, without looking it up again; the rules of open hold. Null
   // for kCreate.
   std::unique_ptr<File> openListed(const std::string& hostPath, EntryKind kind, OpenMode mode);
+  // What an entry that a search of this run has just listed is now, and its times, by its
+  // host path; exists is false when it has gone since.
+  HostEntry statListed(const std::string& hostPath) { return disk_.stat(hostPath); }
+  // The host's steady clock (DiskInterface::steadyNanoseconds).
+  int64_t steadyNanoseconds() { return disk_.steadyNanoseconds(); }
 
   // A file that is to replace dosTarget as a whole: it is written as a temporary file in the
   // same directory, put on the disk and renamed over the target by commit (the directory put

@@ -15,6 +15,8 @@
 namespace korvale {
 namespace {
 
+constexpr int64_t kSecond = 1000 * 1000 * 1000;
+
 // A virtual disk that logs the files opened and the size of every write.
 class LoggingDisk : public VirtualDisk {
  public:
@@ -58,6 +60,10 @@ class LoggingDisk : public VirtualDisk {
       return file_->writeAt(offset, buffer, size);
     }
     bool readOnly() override { return file_->readOnly(); }
+    bool times(FileTimes* out) override { return file_->times(out); }
+    bool setModifiedTime(int64_t nanoseconds) override {
+      return file_->setModifiedTime(nanoseconds);
+    }
 
    private:
     std::unique_ptr<File> file_;
@@ -117,7 +123,7 @@ TEST(MaintainIndexes, LowerCaseNamesAreFoundWithOneListing) {
        false,
        true,
        {"4.MSG"},
-       indexBytes({{"Marker", 1}, {}, {"Marker", 3}, {"To 4", 0}})},
+       indexBytes({{"To 1", 0}, {"To 2", 0}, {}, {"To 4", 0}})},
       {"update creating the index",
        false,
        false,
@@ -133,7 +139,9 @@ TEST(MaintainIndexes, LowerCaseNamesAreFoundWithOneListing) {
                    messageBytes("To " + std::to_string(n), 0));
     }
     if (c.indexExists) {
-      disk.addFile("msgs/postscan.idx", indexBytes({{"Marker", 1}, {}, {"Marker", 3}}));
+      // Written after the messages: only the new number is read.
+      disk.advanceClock(kSecond * 10);
+      disk.addFile("msgs/postscan.idx", indexBytes({{"To 1", 0}, {"To 2", 0}}));
     }
     maintain(disk, c.compile);
     EXPECT_EQ(disk.timesListed("msgs"), 1u);
@@ -224,19 +232,27 @@ TEST(MaintainIndexes, ADirectoryThatCannotBeListedKeepsItsIndex) {
   }
 }
 
-TEST(MaintainIndexes, PathWithoutBackslashFormsNamesBesideTheDirectory) {
-  // The directory is searched inside MSGS, but the names are formed by plain appending.
-  VirtualDisk disk;
-  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS", "Odd")}));
-  disk.addFile("MSGS/1.MSG", messageBytes("Inside", 0));
-  disk.addFile("MSGS/3.MSG", messageBytes("Inside", 0));
-  disk.addFile("MSGS2.MSG", messageBytes("Beside", 4));
-  const MaintenanceRun run = maintain(disk, true);
-  EXPECT_EQ(run.output,
-            "Compiling area    0 (Odd) High Message #    3\r\n"
-            "All indexes compiled\r\n");
-  EXPECT_EQ(disk.contents("MSGSPOSTSCAN.IDX"), indexBytes({{}, {"Beside", 4}, {}}));
-  EXPECT_FALSE(disk.has("MSGS/POSTSCAN.IDX"));
+TEST(MaintainIndexes, AMsgPathThatNamesADirectoryIsThatDirectory) {
+  for (const bool compile : {true, false}) {
+    SCOPED_TRACE(compile ? "compiling" : "updating");
+    VirtualDisk disk;
+    disk.addFile("MSGAREA.QOR",
+                 areaFileBytes({makeArea("MSGS", "Odd"), makeArea("NODIR", "None")}));
+    disk.addFile("MSGS/1.MSG", messageBytes("Inside", 0));
+    disk.addFile("MSGS/3.MSG", messageBytes("Inside", 0));
+    // What DOS formed beside the directory is not looked at.
+    disk.addFile("MSGS2.MSG", messageBytes("Beside", 4));
+    // Without a directory of that name, the DOS name beside it stays: a stray index goes.
+    disk.addFile("NODIRPOSTSCAN.IDX", indexBytes({{"Stray", 0}}));
+    const MaintenanceRun run = maintain(disk, compile);
+    EXPECT_EQ(run.output, std::string(compile ? "Compiling" : "Updating") +
+                              " area    0 (Odd) High Message #    3\r\n"
+                              "No Messages in area    1 (None)\r\n" +
+                              (compile ? "All indexes compiled\r\n" : "All indexes Updated\r\n"));
+    EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexBytes({{"Inside", 0}, {}, {"Inside", 0}}));
+    EXPECT_FALSE(disk.has("MSGSPOSTSCAN.IDX"));
+    EXPECT_FALSE(disk.has("NODIRPOSTSCAN.IDX"));
+  }
 }
 
 TEST(MaintainIndexes, DriveRootPathFindsItsMessages) {

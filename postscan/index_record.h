@@ -34,6 +34,11 @@ struct MessageHeader {
 // False when the input is shorter than a whole header.
 bool decodeMessageHeader(std::span<const uint8_t> in, MessageHeader* out);
 
+// The index record of a stored header, built where it lies without a copy of the name:
+// the same bytes as encodeIndexRecord of what decodeMessageHeader gives.
+void encodeIndexRecordOfHeader(std::span<const uint8_t, MessageHeader::kSize> header,
+                               std::span<uint8_t, IndexRecord::kSize> out);
+
 }  // namespace korvale
 
 #endif  // KORVALE_POSTSCAN_INDEX_RECORD_H_

@@ -7,17 +7,33 @@
 
 namespace korvale {
 
-uint32_t messageNumberOf(std::string_view name) {
+namespace {
+
+// The number a name begins with, read like atoi; kMaxMessageNumber + 1 for any larger one.
+uint32_t leadingNumber(std::string_view name, bool* negative) {
   size_t i = 0;
   while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < name.size() && (name[i] == '-' || name[i] == '+')) negative = name[i++] == '-';
+  *negative = false;
+  if (i < name.size() && (name[i] == '-' || name[i] == '+')) *negative = name[i++] == '-';
   uint32_t value = 0;
   for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
     value = value * 10 + static_cast<uint32_t>(name[i] - '0');
-    if (value > kMaxMessageNumber) return 0;
+    if (value > kMaxMessageNumber) return kMaxMessageNumber + 1;
   }
-  return negative ? 0 : value;
+  return value;
+}
+
+}  // namespace
+
+uint32_t messageNumberOf(std::string_view name) {
+  bool negative;
+  const uint32_t value = leadingNumber(name, &negative);
+  return negative || value > kMaxMessageNumber ? 0 : value;
+}
+
+bool beginsWithNumberAboveLimit(std::string_view name) {
+  bool negative;
+  return leadingNumber(name, &negative) > kMaxMessageNumber && !negative;
 }
 
 namespace {
@@ -54,7 +70,10 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
       [&](const std::string& name, EntryKind kind) {
         ++result.entryCount;
         const uint32_t number = messageNumberOf(name);
-        if (number == 0) return;
+        if (number == 0) {
+          if (beginsWithNumberAboveLimit(name)) result.numbersAboveLimit = true;
+          return;
+        }
         result.highestNumber = std::max(result.highestNumber, number);
         if (!isPlainMessageName(name)) return;
         found.push_back({number, name.ends_with(".MSG"), found.size(), kind});

@@ -20,6 +20,8 @@ struct MessageDirectory {
   bool unreadable = false;
   uint32_t entryCount = 0;     // entries whose names end in .msg, of any kind
   uint32_t highestNumber = 0;  // highest number a name begins with; 0 when none
+  // Some name begins with a number above kMaxMessageNumber: a message no index can hold.
+  bool numbersAboveLimit = false;
   // The numbers n for which the directory holds an entry named "n.MSG" in any letter case,
   // n in decimal without leading zeros: the only names "%s%d.MSG" can open. Ascending.
   std::vector<uint32_t> messageNumbers;
@@ -37,6 +39,10 @@ struct MessageDirectory {
 // The number a file name begins with, read like atoi (leading white space, an optional sign,
 // digits); 0 when it has none or it lies outside 1..kMaxMessageNumber.
 uint32_t messageNumberOf(std::string_view name);
+
+// True when the name begins like a message number (as messageNumberOf reads it) but one
+// above kMaxMessageNumber.
+bool beginsWithNumberAboveLimit(std::string_view name);
 
 // Lists the area's message directory once (find first / find next with "*.msg" and the
 // attribute mask 0xFF). A msgPath of more than two characters gets a backslash before the

@@ -8,6 +8,7 @@
 
 #include "postscan/index_record.h"
 #include "postscan/message_directory.h"
+#include "records/area_directory.h"
 #include "text/format.h"
 #include "text/text.h"
 
@@ -80,10 +81,11 @@ SearchEnd Search::run() {
     consoleWrite(console, formatText("%-30s", area.areaName.c_str()));
     if (c_.options.keepAreaLines) consoleWriteLine(console, "");
 
-    if (auto index = c_.files.open(area.msgPath + "POSTSCAN.IDX", OpenMode::kUpdate)) {
+    const std::string prefix = areaFilePrefix(c_.files, area.msgPath);
+    if (auto index = c_.files.open(prefix + "POSTSCAN.IDX", OpenMode::kUpdate)) {
       searchAreaIndex(*index);
     } else if (!c_.options.noDirectScan) {
-      scanAreaMessages(area.msgPath);
+      scanAreaMessages(prefix);
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include "readlist/last_read_file.h"
 #include "readlist/user_file.h"
+#include "records/area_directory.h"
 #include "records/area_record.h"
 #include "text/format.h"
 #include "text/text.h"
@@ -76,8 +77,8 @@ int runReadlist(const std::vector<std::string>& arguments, DosFiles& files, std:
   }
   UserFile users(std::move(userFile));
 
-  // msgPath ends in its own separator; an empty one is the current directory.
-  auto lastReadFile = files.open(msgPath + "LASTREAD.QOR", OpenMode::kRead);
+  // An empty msgPath is the current directory.
+  auto lastReadFile = files.open(areaFilePrefix(files, msgPath) + "LASTREAD.QOR", OpenMode::kRead);
   if (lastReadFile == nullptr) {
     *output += "Not able to open lastread file!\n";
     return 1;

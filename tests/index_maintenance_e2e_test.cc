@@ -117,55 +117,57 @@ TEST(IndexMaintenance, CompileLeavesEmptyRecordsForGapsAndRebuildsFromScratch) {
                                                          "7.MSG", "POSTSCAN.IDX"}));
 }
 
-TEST(IndexMaintenance, UpdateAppendsOnlyTheNewRecords) {
+TEST(IndexMaintenance, UpdateGivesWhatACompileGivesAndLeavesATrueIndexUntouched) {
   Board b;
   b.files().writeAreaFile({makeArea("MSGS\\", "General")});
   writeMessages(b.files(), "MSGS", {{1, {"One", 0}}, {2, {"Two", 0}}, {5, {"Five", 0}}});
-  // Records that differ from the messages show which ones the update wrote.
-  const std::string old = indexBytes({{"Marker 1", 1}, {}, {"Marker 3", 0}, {}, {"Marker 5", 4}});
-  b.files().writeIndex("MSGS", {{"Marker 1", 1}, {}, {"Marker 3", 0}, {}, {"Marker 5", 4}});
-  b.files().writeMessage("MSGS", 6, "Six", kPrivate);
-  b.files().writeMessage("MSGS", 8, "Eight", 0);
+  ASSERT_EQ(b.run({"-C"}).exitCode, 0);
+  const std::string updated =
+      writeMessages(b.files(), "MSGS",
+                    {{1, {"One", 0}}, {2, {"Two", 0}}, {5, {"Five", 0}}, {6, {"Six", kPrivate}},
+                     {8, {"Eight", 0}}});
 
   const ProgramResult r = b.run({"-U"});
   EXPECT_EQ(r.output, kPostscanOpening + updating(0, "General", 8) + kUpdated);
   EXPECT_EQ(r.exitCode, 0);
-  const std::string updated = old + indexBytes({{"Six", kPrivate}, {}, {"Eight", 0}});
   EXPECT_EQ(b.index("MSGS"), updated);
 
+  struct stat before, after;
+  ASSERT_EQ(::stat(b.files().path("MSGS/POSTSCAN.IDX").c_str(), &before), 0);
   const ProgramResult again = b.run({"-U"});
   EXPECT_EQ(again.output, kPostscanOpening + noNew(0, "General") + kUpdated);
   EXPECT_EQ(b.index("MSGS"), updated);
+  ASSERT_EQ(::stat(b.files().path("MSGS/POSTSCAN.IDX").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the index was not replaced";
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(b.namesIn("MSGS"), (std::vector<std::string>{"1.MSG", "2.MSG", "5.MSG", "6.MSG",
+                                                         "8.MSG", "POSTSCAN.IDX"}));
 }
 
-TEST(IndexMaintenance, UpdateWithNothingNewKeepsTheIndex) {
+TEST(IndexMaintenance, UpdateMendsAnIndexThatNoLongerFitsItsArea) {
   struct Case {
     const char* name;
-    size_t records;
-  } cases[] = {{"index complete", 3}, {"area renumbered below the index", 10}};
+    std::vector<IndexRecord> old;
+  } cases[] = {
+      {"records past the highest number (a purge)", std::vector<IndexRecord>(10, {"Gone", 0})},
+      {"a partial last record", {}},
+      {"no records", {}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Board b;
     b.files().writeAreaFile({makeArea("MSGS\\", "General")});
-    writeMessages(b.files(), "MSGS", {{1, {"One", 0}}, {3, {"Three", 0}}});
-    const std::vector<IndexRecord> records(c.records, {"Kept", 0});
-    b.files().writeIndex("MSGS", records);
+    const std::string compiled =
+        writeMessages(b.files(), "MSGS", {{1, {"One", 0}}, {3, {"Three", 0}}});
+    b.files().writeIndex("MSGS", c.old);
+    if (std::string(c.name) == "a partial last record") {
+      b.files().writeFile("MSGS/POSTSCAN.IDX", compiled + "Half a rec");
+    }
     const ProgramResult r = b.run({"-U"});
-    EXPECT_EQ(r.output, kPostscanOpening + noNew(0, "General") + kUpdated);
-    EXPECT_EQ(b.index("MSGS"), indexBytes(records));
+    EXPECT_EQ(r.output, kPostscanOpening + updating(0, "General", 3) + kUpdated);
+    EXPECT_EQ(b.index("MSGS"), compiled);
   }
-}
-
-TEST(IndexMaintenance, UpdateOverwritesAPartialLastRecord) {
-  Board b;
-  b.files().writeAreaFile({makeArea("MSGS\\", "General")});
-  writeMessages(b.files(), "MSGS",
-                {{1, {"One", 0}}, {2, {"Two", 0}}, {3, {"Three", 0}}, {4, {"Four", 0}}});
-  const std::string whole = indexBytes({{"Old 1", 0}, {"Old 2", 0}});
-  b.files().writeFile("MSGS/POSTSCAN.IDX", whole + "Half a rec");
-  const ProgramResult r = b.run({"-U"});
-  EXPECT_EQ(r.output, kPostscanOpening + updating(0, "General", 4) + kUpdated);
-  EXPECT_EQ(b.index("MSGS"), whole + indexBytes({{"Three", 0}, {"Four", 0}}));
 }
 
 TEST(IndexMaintenance, AreaWithoutMessagesLosesItsIndexInBothModes) {
@@ -335,7 +337,7 @@ TEST(IndexMaintenance, NamesWithoutNumbersGiveAnEmptyIndex) {
     const ProgramResult r = b.run({mode});
     EXPECT_EQ(r.output,
               kPostscanOpening + (std::string(mode) == "-C" ? compiling(0, "General", 0) + kCompiled
-                                                            : noNew(0, "General") + kUpdated));
+                                                            : updating(0, "General", 0) + kUpdated));
     EXPECT_TRUE(b.files().exists("MSGS/POSTSCAN.IDX"));
     EXPECT_EQ(b.index("MSGS"), "");
   }
@@ -465,12 +467,20 @@ TEST(IndexMaintenance, AreaOfTwoThousandMessagesIsIndexedWhole) {
   EXPECT_EQ(compiled.output, kPostscanOpening + compiling(0, "Big area", 2000) + kCompiled);
   EXPECT_EQ(b.index("BIG"), whole);
 
-  // Records that no message gives show that the update leaves the first 1,800 alone.
+  // Records that no message gives show that the update leaves the first 1,800 alone: an
+  // index written 10 seconds after the messages, which have not changed since.
   const std::string markers = indexBytes(std::vector<IndexRecord>(1800, {"Marker", 0}));
   b.files().writeFile("BIG/POSTSCAN.IDX", markers);
+  timespec later[2] = {{0, UTIME_OMIT}, {}};
+  ::clock_gettime(CLOCK_REALTIME, &later[1]);
+  later[1].tv_sec += 10;
+  ASSERT_EQ(::utimensat(AT_FDCWD, b.files().path("BIG/POSTSCAN.IDX").c_str(), later, 0), 0);
   const ProgramResult updated = b.run({"-U"});
   EXPECT_EQ(updated.output, kPostscanOpening + updating(0, "Big area", 2000) + kUpdated);
-  EXPECT_EQ(b.index("BIG"), markers + whole.substr(1800 * 38));
+  // Numbers without a message lose their record all the same.
+  std::vector<IndexRecord> kept(1800, {"Marker", 0});
+  for (uint32_t n = 97; n <= 1800; n += 97) kept[n - 1] = {};
+  EXPECT_EQ(b.index("BIG"), indexBytes(kept) + whole.substr(1800 * 38));
 }
 
 TEST(IndexMaintenance, AreaFileWithoutRecordsPrintsOnlyTheClosingLine) {

@@ -262,8 +262,18 @@ TEST(ReadlistE2e, MessagesAndExitCodes) {
          b.writeAreaFile({makeArea("MSGS\\GENERAL", "General chat", 0, '@', "GENERAL")});
        },
        {"GENERAL"},
-       "Not able to open lastread file!\n",
-       1},
+       kGeneralListing.substr(kOpening.size()),
+       0},
+      {"message directory that is not there, a last-read file beside where it would be",
+       [](const BoardBuilder& b) {
+         buildListingBoard(b);
+         b.writeLastReadFile("MSGS", {1}, "NOWHERELASTREAD.QOR");
+         b.writeAreaFile({makeArea("MSGS\\NOWHERE", "General chat", 0, '@', "GENERAL")});
+       },
+       {"GENERAL"},
+       kHeading + "Sysop Person               255  ABCDEFGHIJKLMNOPQRSTUVWXYZ    12/31/2107\n" +
+           found(1),
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,8 +24,12 @@ std::string normal(std::string path) {
 class VirtualFile : public File {
  public:
   VirtualFile(std::string path, std::shared_ptr<std::string> bytes, bool readOnly,
-              VirtualDisk& disk)
-      : path_(std::move(path)), bytes_(std::move(bytes)), readOnly_(readOnly), disk_(disk) {}
+              std::shared_ptr<FileTimes> times, VirtualDisk& disk)
+      : path_(std::move(path)),
+        bytes_(std::move(bytes)),
+        readOnly_(readOnly),
+        times_(std::move(times)),
+        disk_(disk) {}
 
   int64_t length() override { return static_cast<int64_t>(bytes_->size()); }
 
@@ -40,6 +44,7 @@ class VirtualFile : public File {
     n = std::min(n, disk_.endBudget_);
     disk_.endBudget_ -= n;
     std::memcpy(buffer, bytes_->data() + offset, n);
+    if (disk_.afterRead_) disk_.afterRead_(path_);
     return static_cast<int64_t>(n);
   }
 
@@ -61,6 +66,18 @@ class VirtualFile : public File {
 
   bool readOnly() override { return readOnly_; }
 
+  bool times(FileTimes* out) override {
+    *out = *times_;
+    return true;
+  }
+
+  bool setModifiedTime(int64_t nanoseconds) override {
+    const int64_t grain = disk_.grain_;
+    times_->modified = nanoseconds - ((nanoseconds % grain) + grain) % grain;
+    times_->changed = disk_.fileSystemNow();
+    return true;
+  }
+
   bool sync() override {
     disk_.calls_.push_back("sync " + path_);
     return true;
@@ -68,6 +85,7 @@ class VirtualFile : public File {
 
  private:
   void put(uint64_t offset, const void* buffer, size_t size) {
+    times_->modified = times_->changed = disk_.fileSystemNow();
     if (size == 0) return;
     if (bytes_->size() < offset + size) bytes_->resize(offset + size, '\0');
     std::memcpy(bytes_->data() + offset, buffer, size);
@@ -76,11 +94,33 @@ class VirtualFile : public File {
   std::string path_;
   std::shared_ptr<std::string> bytes_;
   bool readOnly_;
+  std::shared_ptr<FileTimes> times_;
   VirtualDisk& disk_;
 };
 
+VirtualDisk::Node VirtualDisk::newNode(std::string bytes, bool readOnly) {
+  const int64_t now = fileSystemNow();
+  return Node{std::make_shared<std::string>(std::move(bytes)), readOnly,
+              std::make_shared<FileTimes>(FileTimes{now, now})};
+}
+
+int64_t VirtualDisk::fileSystemNow() const {
+  const int64_t now = steady_ + fileSystemOffset_;
+  return now - ((now % grain_) + grain_) % grain_;
+}
+
+FileTimes VirtualDisk::fileTimes(const std::string& path) const {
+  const auto it = files_.find(normal(path));
+  return it == files_.end() ? FileTimes{} : *it->second.times;
+}
+
+void VirtualDisk::setFileTimes(const std::string& path, FileTimes times) {
+  const auto it = files_.find(normal(path));
+  if (it != files_.end()) *it->second.times = times;
+}
+
 void VirtualDisk::addFile(const std::string& path, std::string bytes, bool readOnly) {
-  files_[normal(path)] = Node{std::make_shared<std::string>(std::move(bytes)), readOnly};
+  files_[normal(path)] = newNode(std::move(bytes), readOnly);
   for (std::string dir = parentOf(normal(path)); !dir.empty(); dir = parentOf(dir)) {
     directories_.insert(dir);
     if (dir == "/") break;
@@ -130,6 +170,7 @@ HostEntry VirtualDisk::stat(const std::string& path) {
   if (const auto it = files_.find(p); it != files_.end()) {
     entry.exists = entry.regular = true;
     entry.readOnly = it->second.readOnly;
+    entry.times = *it->second.times;
   } else if (directories_.count(p) != 0) {
     entry.exists = entry.directory = true;
   }
@@ -152,11 +193,13 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
   if (it == files_.end()) {
     if (mode != HostOpen::kTruncate && mode != HostOpen::kTemporary) return fail(ENOENT);
     if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
-    it = files_.emplace(p, Node{std::make_shared<std::string>(), false}).first;
+    it = files_.emplace(p, newNode("", false)).first;
   } else if (mode == HostOpen::kTruncate) {
     it->second.bytes->clear();
+    it->second.times->modified = it->second.times->changed = fileSystemNow();
   }
-  return std::make_unique<VirtualFile>(p, it->second.bytes, it->second.readOnly, *this);
+  return std::make_unique<VirtualFile>(p, it->second.bytes, it->second.readOnly,
+                                       it->second.times, *this);
 }
 
 bool VirtualDisk::remove(const std::string& path) { return files_.erase(normal(path)) != 0; }
@@ -168,6 +211,7 @@ bool VirtualDisk::rename(const std::string& from, const std::string& to) {
   const auto it = files_.find(normal(from));
   if (it == files_.end()) return false;
   Node node = it->second;
+  node.times->changed = fileSystemNow();
   files_.erase(it);
   files_[normal(to)] = node;
   calls_.push_back("rename " + normal(from) + " " + normal(to));

@@ -14,6 +14,8 @@ namespace korvale {
 
 // An in-memory disk for unit tests: files and directories by host path, a read-only flag per
 // file, and a log of the directories listed. Paths are taken as given ("a/b", no "." parts).
+// A clock that moves only when the test says stamps the files: the steady clock, and the
+// file system's clock, which may stand apart from it and keep a coarse grain.
 class VirtualDisk : public DiskInterface {
  public:
   void addFile(const std::string& path, std::string bytes, bool readOnly = false);
@@ -46,6 +48,22 @@ class VirtualDisk : public DiskInterface {
   void afterListing(std::function<void(const std::string& directory)> hook) {
     afterListing_ = std::move(hook);
   }
+  // Moves both clocks forward.
+  void advanceClock(int64_t nanoseconds) { steady_ += nanoseconds; }
+  // The file system's clock stands this far ahead of the steady clock (behind when
+  // negative), as a file server's clock may.
+  void setFileSystemOffset(int64_t nanoseconds) { fileSystemOffset_ = nanoseconds; }
+  // Time stamps are cut down to a multiple of this (FAT: 2 seconds).
+  void setTimeGrain(int64_t nanoseconds) { grain_ = nanoseconds; }
+  // The file system's clock now, in its grain.
+  int64_t fileSystemNow() const;
+  FileTimes fileTimes(const std::string& path) const;
+  void setFileTimes(const std::string& path, FileTimes times);
+  // Called after each successful read of a file with its path: a test can change the disk
+  // there, say rewrite a message just read.
+  void afterRead(std::function<void(const std::string& path)> hook) {
+    afterRead_ = std::move(hook);
+  }
   // Removes a directory and everything below it.
   void removeTree(const std::string& path);
   // Every file's path, in byte order.
@@ -69,12 +87,15 @@ class VirtualDisk : public DiskInterface {
   std::unique_ptr<File> createUnnamed(const std::string& directory) override;
   // 1, 2, 3, ...
   uint64_t uniqueNumber() override;
+  int64_t steadyNanoseconds() override { return steady_; }
 
  private:
   struct Node {
     std::shared_ptr<std::string> bytes;
     bool readOnly = false;
+    std::shared_ptr<FileTimes> times;
   };
+  Node newNode(std::string bytes, bool readOnly);
   friend class VirtualFile;
 
   std::map<std::string, Node> files_;
@@ -90,6 +111,10 @@ class VirtualDisk : public DiskInterface {
   std::vector<std::string> listingFaults_;
   std::vector<std::string> renameFaults_;
   std::function<void(const std::string&)> afterListing_;
+  std::function<void(const std::string&)> afterRead_;
+  int64_t steady_ = int64_t{1000000} * 1000000000;  // an arbitrary start
+  int64_t fileSystemOffset_ = 0;
+  int64_t grain_ = 1;
 };
 
 }  // namespace korvale

@@ -290,14 +290,22 @@ TEST(WaitingMailSearch, AnEmptyCallerNameMatchesNothing) {
                                 summary("Found 1 message for you!"));
 }
 
-TEST(WaitingMailSearch, MsgPathWithoutBackslashFindsNoMessages) {
-  Board b;
-  b.files().writeAreaFile({makeArea("MSGS", "No backslash")});
-  b.files().writeMessage("MSGS", 2, "Joe Caller", 0);
-  // The names are formed beside the directory: MSGS1.MSG, MSGS2.MSG.
-  b.files().writeMessage("", 2, "Joe Caller", 0, "MSGS2.MSG");
-  EXPECT_EQ(b.run().output, kStart + header() + areaLine(0, "No backslash") + messages("2") +
-                                summary("Found 1 message for you!"));
+TEST(WaitingMailSearch, AMsgPathThatNamesADirectoryIsSearchedInside) {
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "direct scan");
+    Board b;
+    b.files().writeAreaFile({makeArea("MSGS", "No backslash"), makeArea("NONE", "No directory")});
+    b.files().writeMessage("MSGS", 2, "Joe Caller", 0);
+    // What DOS formed beside the directory is not looked at.
+    b.files().writeMessage("", 3, "Joe Caller", 0, "MSGS3.MSG");
+    b.files().writeIndex("", {{}, {}, {"Joe Caller", 0}}, "MSGSPOSTSCAN.IDX");
+    // Without a directory of that name, the DOS name beside it stays.
+    b.files().writeIndex("", {{"Joe Caller", 0}}, "NONEPOSTSCAN.IDX");
+    if (indexed) b.files().writeIndex("MSGS", {{}, {"Joe Caller", 0}});
+    EXPECT_EQ(b.run().output, kStart + header() + areaLine(0, "No backslash") + messages("2") +
+                                  areaLine(1, "No directory") + messages("1") +
+                                  summary("Found 2 messages for you!"));
+  }
 }
 
 TEST(WaitingMailSearch, SpaceOrCtrlCFromTheLocalKeyboardAborts) {
