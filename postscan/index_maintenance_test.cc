@@ -270,5 +270,208 @@ TEST(MaintainIndexes, DriveRootPathFindsItsMessages) {
   EXPECT_EQ(disk.contents("/drive/POSTSCAN.IDX"), indexBytes({{}, {"Rooted", 0}}));
 }
 
+
+// An area of messages 1 to 5, compiled 10 seconds before the test's change.
+void addCompiledArea(LoggingDisk& disk) {
+  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Living")}));
+  for (uint32_t n = 1; n <= 5; ++n) {
+    disk.addFile("MSGS/" + std::to_string(n) + ".MSG", messageBytes("User " + std::to_string(n), 0));
+  }
+  disk.advanceClock(kSecond * 10);
+  ASSERT_EQ(maintain(disk, true).exitCode, 0);
+  disk.advanceClock(kSecond * 10);
+  disk.opened.clear();
+}
+
+std::map<uint32_t, IndexRecord> usersUpTo(uint32_t last) {
+  std::map<uint32_t, IndexRecord> records;
+  for (uint32_t n = 1; n <= last; ++n) records[n] = {"User " + std::to_string(n), 0};
+  return records;
+}
+
+bool replaced(const VirtualDisk& disk, size_t callsBefore) {
+  for (size_t i = callsBefore; i < disk.calls().size(); ++i) {
+    if (disk.calls()[i].starts_with("rename ") && disk.calls()[i].ends_with(" MSGS/POSTSCAN.IDX")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(UpdateOfALivingArea, ReadsOnlyWhatChangedAndLeavesWhatACompileLeaves) {
+  struct Case {
+    const char* name;
+    void (*change)(LoggingDisk&);
+    std::set<std::string> opened;  // message files the update reads
+    std::map<uint32_t, IndexRecord> messages;
+  } cases[] = {
+      {"nothing changed", [](LoggingDisk&) {}, {}, usersUpTo(5)},
+      {"a new message",
+       [](LoggingDisk& d) { d.addFile("MSGS/7.MSG", messageBytes("User 7", 0)); },
+       {"7.MSG"},
+       [] {
+         auto m = usersUpTo(5);
+         m[7] = {"User 7", 0};
+         return m;
+       }()},
+      {"a message read since",
+       [](LoggingDisk& d) {
+         d.addFile("MSGS/3.MSG", messageBytes("User 3", MessageHeader::kReceived));
+       },
+       {"3.MSG"},
+       [] {
+         auto m = usersUpTo(5);
+         m[3].attributeWord = MessageHeader::kReceived;
+         return m;
+       }()},
+      {"a message purged",
+       [](LoggingDisk& d) { d.remove("MSGS/2.MSG"); },
+       {},
+       [] {
+         auto m = usersUpTo(5);
+         m.erase(2);
+         return m;
+       }()},
+      {"purged and renumbered",
+       [](LoggingDisk& d) {
+         d.remove("MSGS/1.MSG");
+         d.remove("MSGS/2.MSG");
+         for (uint32_t n = 3; n <= 5; ++n) {
+           d.rename("MSGS/" + std::to_string(n) + ".MSG", "MSGS/" + std::to_string(n - 2) + ".MSG");
+         }
+       },
+       {"1.MSG", "2.MSG", "3.MSG"},
+       {{1, {"User 3", 0}}, {2, {"User 4", 0}}, {3, {"User 5", 0}}}},
+      {"the index gone",
+       [](LoggingDisk& d) { d.remove("MSGS/POSTSCAN.IDX"); },
+       {"1.MSG", "2.MSG", "3.MSG", "4.MSG", "5.MSG"},
+       usersUpTo(5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoggingDisk disk;
+    addCompiledArea(disk);
+    const std::string compiled = disk.contents("MSGS/POSTSCAN.IDX");
+    c.change(disk);
+    const uint32_t highest = c.messages.rbegin()->first;
+    const std::string expected = indexOf(highest, c.messages);
+    const bool same = expected == compiled && disk.has("MSGS/POSTSCAN.IDX");
+    const size_t callsBefore = disk.calls().size();
+    const MaintenanceRun run = maintain(disk, false);
+    EXPECT_EQ(run.output,
+              (same ? std::string("No New messages in area    0 (Living)\r\n")
+                    : "Updating area    0 (Living) High Message #    " + std::to_string(highest) +
+                          "\r\n") +
+                  "All indexes Updated\r\n");
+    EXPECT_EQ(disk.messagesOpened(), c.opened);
+    EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), expected);
+    // A true index is left as it is; any other is replaced whole.
+    EXPECT_EQ(replaced(disk, callsBefore), !same);
+    if (same) {
+      EXPECT_EQ(disk.calls().size(), callsBefore);
+    }
+  }
+}
+
+// A message rewritten after the update has passed it, before the index is written, is read by
+// the next update, whatever the grain of the time stamps and however far the file server's
+// clock stands from ours.
+TEST(UpdateOfALivingArea, AMessageChangedWhileTheUpdateReadsIsReadByTheNext) {
+  for (const int64_t grain : {int64_t{1}, kSecond, 2 * kSecond}) {
+    for (const int64_t offset : {int64_t{0}, -3600 * kSecond, 3600 * kSecond + 1234567}) {
+      SCOPED_TRACE(testing::Message() << "grain " << grain << " ns, offset " << offset << " ns");
+      LoggingDisk disk;
+      disk.setTimeGrain(grain);
+      disk.setFileSystemOffset(offset);
+      addCompiledArea(disk);
+      disk.addFile("MSGS/6.MSG", messageBytes("User 6", 0));
+      // While the new message is read, message 2 is marked read; the update takes 5 seconds.
+      bool changed = false;
+      disk.afterRead([&disk, &changed](const std::string& path) {
+        if (changed || !path.ends_with("/6.MSG")) return;
+        changed = true;
+        disk.addFile("MSGS/2.MSG", messageBytes("User 2", MessageHeader::kReceived));
+        disk.advanceClock(5 * kSecond);
+      });
+      maintain(disk, false);
+      disk.advanceClock(kSecond / 1000);
+      disk.opened.clear();
+      const MaintenanceRun next = maintain(disk, false);
+      EXPECT_EQ(next.output,
+                "Updating area    0 (Living) High Message #    6\r\nAll indexes Updated\r\n");
+      EXPECT_TRUE(disk.messagesOpened().contains("2.MSG"));
+      auto messages = usersUpTo(6);
+      messages[2].attributeWord = MessageHeader::kReceived;
+      EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexOf(6, messages));
+    }
+  }
+}
+
+// A message listed while still empty, or missed by a listing taken while the tosser wrote,
+// gets the empty record, and the next update reads it, however old its time stamps.
+TEST(UpdateOfALivingArea, AnEmptyRecordWhoseMessageIsListedIsReadAgain) {
+  struct Case {
+    const char* name;
+    void (*arrive)(LoggingDisk&);
+  } cases[] = {
+      {"listed while still empty",
+       [](LoggingDisk& d) {
+         d.addFile("MSGS/6.MSG", "");
+         d.addFile("MSGS/7.MSG", messageBytes("User 7", 0));
+       }},
+      {"missed by the listing",
+       [](LoggingDisk& d) {
+         d.addFile("MSGS/7.MSG", messageBytes("User 7", 0));
+         d.afterListing([&d](const std::string&) {
+           if (!d.has("MSGS/6.MSG")) d.addFile("MSGS/6.MSG", "");
+         });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoggingDisk disk;
+    addCompiledArea(disk);
+    c.arrive(disk);
+    const FileTimes arrived = disk.fileTimes("MSGS/7.MSG");
+    disk.advanceClock(kSecond * 10);
+    maintain(disk, false);
+    auto messages = usersUpTo(5);
+    messages[7] = {"User 7", 0};
+    EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexOf(7, messages));
+
+    disk.afterListing(nullptr);
+    disk.advanceClock(kSecond * 10);
+    disk.addFile("MSGS/6.MSG", messageBytes("User 6", 0));
+    disk.setFileTimes("MSGS/6.MSG", arrived);  // no newer than the index
+    disk.opened.clear();
+    const MaintenanceRun next = maintain(disk, false);
+    EXPECT_EQ(next.output,
+              "Updating area    0 (Living) High Message #    7\r\nAll indexes Updated\r\n");
+    EXPECT_EQ(disk.messagesOpened(), std::set<std::string>{"6.MSG"});
+    messages[6] = {"User 6", 0};
+    EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), indexOf(7, messages));
+  }
+}
+
+TEST(MaintainIndexes, MessageNumbersAboveTheLimitAreReported) {
+  LoggingDisk disk;
+  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("MSGS\\", "Big"), makeArea("LOW\\", "Low")}));
+  disk.addFile("MSGS/2.MSG", messageBytes("Two", 0));
+  disk.addFile("MSGS/65535.MSG", messageBytes("Last", 0));
+  disk.addFile("MSGS/65536.msg", messageBytes("Too far", 0));
+  disk.addFile("LOW/1.MSG", messageBytes("One", 0));
+  const std::string skipped = "Message numbers above 65535 skipped in area    0 (Big)\r\n";
+  const MaintenanceRun compiled = maintain(disk, true);
+  EXPECT_EQ(compiled.output, "Compiling area    0 (Big) High Message # 65535\r\n" + skipped +
+                                 "Compiling area    1 (Low) High Message #    1\r\n"
+                                 "All indexes compiled\r\n");
+  EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX").size(), size_t{65535} * 38);
+  disk.advanceClock(kSecond * 10);
+  const MaintenanceRun updated = maintain(disk, false);
+  EXPECT_EQ(updated.output, "No New messages in area    0 (Big)\r\n" + skipped +
+                                "No New messages in area    1 (Low)\r\n"
+                                "All indexes Updated\r\n");
+}
+
 }  // namespace
 }  // namespace korvale
