@@ -1,6 +1,5 @@
-// Index maintenance when the disk misbehaves: every area ends with its old index, its complete
-// new one, or (an update cut short) a prefix of whole records that the next update completes;
-// every failure is shown, and no temporary file is left behind.
+// Index maintenance when the disk misbehaves: every area ends with its old index or its complete
+// new one, in either mode; every failure is shown, and no temporary file is left behind.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -97,7 +96,7 @@ TEST(MaintenanceFault, CompileOnAFillingDiskKeepsOldOrCompleteIndexes) {
   }
 }
 
-TEST(MaintenanceFault, UpdateCutShortByAFullDiskIsCompletedByTheNextUpdate) {
+TEST(MaintenanceFault, UpdateOnAFullDiskKeepsTheOldIndexAndTheNextUpdateCompletesIt) {
   const std::vector<std::string> compiled = compiledIndexes();
   for (const size_t budget :
        {size_t{0}, size_t{38 * 5 + 17}, size_t{38 * 30}, size_t{38 * 70 + 1}}) {
@@ -113,10 +112,10 @@ TEST(MaintenanceFault, UpdateCutShortByAFullDiskIsCompletedByTheNextUpdate) {
       EXPECT_EQ(failed.exitCode, 0);
       for (int a = 0; a < 3; ++a) {
         const std::string index = disk.contents(indexPath(a));
-        // Whatever was written is the start of the complete index: never a wrong record.
-        EXPECT_EQ(index, compiled[a].substr(0, index.size())) << a;
-        EXPECT_EQ(index.size() < compiled[a].size(), shows(failed.output, errorLine(a))) << a;
+        EXPECT_TRUE(index == compiled[a] || index == compiled[a].substr(0, 38 * 10)) << a;
+        EXPECT_EQ(index != compiled[a], shows(failed.output, errorLine(a))) << a;
       }
+      expectNoStrayFiles(disk);
       disk.failWritesAfter(static_cast<size_t>(-1));
       const MaintenanceRun retried = maintain(disk, false);
       EXPECT_EQ(retried.output.find("Error"), std::string::npos) << retried.output;
@@ -178,9 +177,7 @@ TEST(MaintenanceFault, AnIndexThatCannotBeWrittenIsReportedAndKept) {
       f.fault(disk);
       const MaintenanceRun run = maintain(disk, compile);
       EXPECT_EQ(run.exitCode, 0);
-      const bool updateUnaffected = !compile && std::string(f.name) == "the rename fails";
       for (int a = 0; a < 3; ++a) {
-        if (updateUnaffected) continue;  // an update writes in place, without a rename
         EXPECT_TRUE(shows(run.output, errorLine(a))) << a;
         EXPECT_EQ(disk.contents(indexPath(a)), old) << a;
       }

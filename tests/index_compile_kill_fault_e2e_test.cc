@@ -1,8 +1,8 @@
 // `postscan -C` killed with SIGKILL at moments drawn from a fixed, printed seed, on a board of
 // many areas and on one of a single large area: afterwards every index is either the old one
 // or the complete new one, byte for byte, and a compile that is left to finish still builds
-// every index. `postscan -U` killed likewise leaves the start of
-// the complete index, which the next update completes.
+// every index. `postscan -U` killed likewise leaves each index old or new, and no temporary
+// file but the one a kill between its link and its rename may leave.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -195,7 +195,7 @@ TEST(IndexCompileSignal, NoTemporaryFileOutlivesACompileEndedBySignal) {
   EXPECT_EQ(temporaryFiles(board, kManyAreas.areas), 0);
 }
 
-TEST(IndexUpdateKill, AnUpdateCutShortIsCompletedByTheNext) {
+TEST(IndexUpdateKill, EveryIndexIsOldOrNewAfterAKillAndTheNextUpdateCompletesIt) {
   TempDir dir;
   BoardBuilder board(dir.path());
   buildBoard(board, kManyAreas);
@@ -211,6 +211,7 @@ TEST(IndexUpdateKill, AnUpdateCutShortIsCompletedByTheNext) {
   std::mt19937 random(19540426);
   const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(compileTime);
   std::uniform_int_distribution<long> moment(0, spread.count());
+  int cutMidway = 0;
   for (int kill = 0; kill < kManyAreas.kills / 2; ++kill) {
     SCOPED_TRACE(kill);
     writeIndexes(board, earlier);
@@ -219,15 +220,20 @@ TEST(IndexUpdateKill, AnUpdateCutShortIsCompletedByTheNext) {
     update.kill(SIGKILL);
     int exitCode = 0;
     ASSERT_TRUE(update.wait(std::chrono::seconds(30), &exitCode));
+    int renewed = 0;
     for (int a = 0; a < areas; ++a) {
       const std::string index = board.readFile(indexOf(a));
-      EXPECT_GE(index.size(), earlier[a].size()) << "area " << a;
-      EXPECT_EQ(index, complete[a].substr(0, index.size())) << "area " << a;
+      EXPECT_TRUE(index == earlier[a] || index == complete[a]) << "area " << a;
+      renewed += index == complete[a] ? 1 : 0;
     }
+    if (renewed > 0 && renewed < areas) ++cutMidway;
+    EXPECT_LE(temporaryFiles(board, areas, /*remove=*/true), 1);
     const ProgramResult next = runProgram({"postscan", {"-U"}, dir.path(), {}, "", 120});
     EXPECT_EQ(next.exitCode, 0);
     EXPECT_EQ(readIndexes(board, areas), complete);
   }
+  std::printf("%d updates were killed between the first and the last area\n", cutMidway);
+  EXPECT_EQ(temporaryFiles(board, areas), 0);
 }
 
 }  // namespace
