@@ -1,7 +1,9 @@
 // The floor of the benchmarks: the same jobs as postscan's search, -C and -U on a bench board,
 // done with the least system work they need, in plain POSIX calls. Each index is read whole
 // in one read; each message directory is listed once and each header read once by the name
-// the listing gave; each index is written in one write; the screen text goes out in one
+// the listing gave (an update reads only the messages whose statx says they changed since
+// the index, as postscan decides it); each index is written in one write, under a temporary
+// name renamed over the old one; the screen text goes out in one
 // write at the end. The rules of the board files are those of the programs, but only as far
 // as bench boards need them (every area readable, directories named as DOS paths).
 //
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -245,25 +248,28 @@ int search(std::string& out) {
   return 0;
 }
 
-// Records first..last (message numbers, from 1) of an area, built from the listed headers.
-std::vector<uint8_t> buildRecords(const Area& area, const Listing& listing, uint32_t first,
-                                  uint32_t last) {
-  std::vector<uint8_t> records(size_t{last - first + 1} * kIndexRecordSize, 0);
-  uint8_t header[kHeaderSize];
-  for (const auto& [number, name] : listing.messages) {
-    if (number < first || number > last) continue;
-    if (!readHeader(area.dir + "/" + name, header)) continue;
-    uint8_t* r = records.data() + size_t{number - first} * kIndexRecordSize;
-    std::memcpy(r, header + 36, strnlen(reinterpret_cast<const char*>(header + 36), 35));
-    r[36] = header[186];
-    r[37] = header[187];
-  }
-  return records;
+// Sets the index's time to the file system's time at start (steady nanoseconds) of its area,
+// as postscan does: the time of its write less the time the area took.
+void stampIndex(int fd, const timespec& start) {
+  struct stat st;
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  if (::fstat(fd, &st) != 0) return;
+  const int64_t elapsed =
+      (now.tv_sec - start.tv_sec) * 1000000000LL + (now.tv_nsec - start.tv_nsec);
+  const int64_t at = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec - elapsed;
+  const timespec times[2] = {{0, UTIME_OMIT}, {at / 1000000000, at % 1000000000}};
+  ::futimens(fd, times);
 }
+
+int64_t nanoseconds(const statx_timestamp& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
 int maintain(bool compile, std::string& out) {
   ParentListings parents;
+  std::vector<uint8_t> records;
   for (Area& area : readAreas()) {
+    timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
     Listing listing;
     if (!listArea(&area.dir, parents, &listing)) continue;
     const std::string indexPath = area.dir + "/" + listing.indexName;
@@ -272,30 +278,74 @@ int maintain(bool compile, std::string& out) {
       ::unlink(indexPath.c_str());
       continue;
     }
-    const int fd =
-        ::open(indexPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (compile ? O_TRUNC : 0), 0666);
-    if (fd < 0) {
-      append(&out, "Error creating index in area %4d (%s)\r\n", area.number, area.name.c_str());
-      continue;
-    }
-    uint32_t start = 0;
+    // The old index and its time (update): a message whose time stamps are no older than 2
+    // seconds before it, a new number and an empty record are read; the rest is kept.
+    records.assign(size_t{listing.highest} * kIndexRecordSize, 0);
+    bool changed = true;
+    size_t oldRecords = 0;
+    int64_t reference = 0;
     if (!compile) {
+      const int fd = ::open(indexPath.c_str(), O_RDONLY | O_CLOEXEC);
       struct stat st;
-      start = ::fstat(fd, &st) == 0 ? static_cast<uint32_t>(st.st_size / kIndexRecordSize) : 0;
-      if (start >= listing.highest) {
-        append(&out, "No New messages in area %4d (%s)\r\n", area.number, area.name.c_str());
-        ::close(fd);
+      if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        const size_t wanted = std::min(size, records.size()) / kIndexRecordSize * kIndexRecordSize;
+        if (::pread(fd, records.data(), wanted, 0) == static_cast<ssize_t>(wanted)) {
+          changed = size != records.size();
+          oldRecords = size / kIndexRecordSize;
+          reference = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+        }
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    uint8_t header[kHeaderSize];
+    size_t listed = 0;
+    for (uint32_t n = 1; n <= listing.highest; ++n) {
+      uint8_t* r = records.data() + size_t{n - 1} * kIndexRecordSize;
+      const bool empty = std::all_of(r, r + kIndexRecordSize, [](uint8_t b) { return b == 0; });
+      if (listed == listing.messages.size() || listing.messages[listed].first != n) {
+        if (!empty) std::memset(r, 0, kIndexRecordSize);
+        changed = changed || !empty;
         continue;
       }
+      const std::string path = area.dir + "/" + listing.messages[listed++].second;
+      if (!compile && n <= oldRecords && !empty) {
+        struct statx st;
+        if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_CTIME, &st) == 0 &&
+            std::max(nanoseconds(st.stx_mtime), nanoseconds(st.stx_ctime)) <
+                reference - 2000000000LL) {
+          continue;
+        }
+      }
+      uint8_t fresh[kIndexRecordSize] = {};
+      if (readHeader(path, header)) {
+        std::memcpy(fresh, header + 36, strnlen(reinterpret_cast<const char*>(header + 36), 35));
+        fresh[36] = header[186];
+        fresh[37] = header[187];
+      }
+      if (std::memcmp(r, fresh, kIndexRecordSize) != 0) {
+        std::memcpy(r, fresh, kIndexRecordSize);
+        changed = true;
+      }
+    }
+    if (!changed) {
+      append(&out, "No New messages in area %4d (%s)\r\n", area.number, area.name.c_str());
+      continue;
     }
     append(&out, compile ? "Compiling area %4d (%s)" : "Updating area %4d (%s)", area.number,
            area.name.c_str());
     append(&out, " High Message # %4d\r\n", static_cast<int>(listing.highest));
-    const std::vector<uint8_t> records = buildRecords(area, listing, start + 1, listing.highest);
-    if (::pwrite(fd, records.data(), records.size(), off_t{start} * kIndexRecordSize) < 0) {
+    // Written whole under a temporary name and renamed over the index.
+    const std::string temporary = area.dir + "/.POSTSCAN.IDX.new";
+    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || ::write(fd, records.data(), records.size()) < 0) {
       append(&out, "Error creating index in area %4d (%s)\r\n", area.number, area.name.c_str());
     }
-    ::close(fd);
+    if (fd >= 0) {
+      stampIndex(fd, start);
+      ::close(fd);
+      ::rename(temporary.c_str(), indexPath.c_str());
+    }
   }
   out += compile ? "All indexes compiled\r\n" : "All indexes Updated\r\n";
   return 0;

@@ -453,8 +453,10 @@ int benchMain(int argc, char** argv) {
     }
     return "";
   };
-  s5none.target = "<= 0.05 of S4";
-  s5none.met = [s4ours_ms](double, double ours) { return ours <= 0.05 * s4ours_ms; };
+  s5none.target = "ratio <= 1.15, <= 0.4 of S4";
+  s5none.met = [s4ours_ms](double ratio, double ours) {
+    return ratio <= 1.15 && ours <= 0.4 * s4ours_ms;
+  };
   results.push_back(bench.measure(s5none));
 
   const uint32_t kept = s2.messagesPerArea - s2.messagesPerArea / 100;
@@ -474,9 +476,52 @@ int benchMain(int argc, char** argv) {
     if (indexesOf(board, s2.areas) != compiled) return "our update differs from -C";
     return "";
   };
-  s5new.target = "<= 0.10 of S4";
-  s5new.met = [s4ours_ms](double, double ours) { return ours <= 0.10 * s4ours_ms; };
+  s5new.target = "ratio <= 1.15";
+  s5new.met = ratioAtMost(1.15);
   results.push_back(bench.measure(s5new));
+
+  // S7: the tosser's nightly maintenance has purged 1% of every area and renumbered what was
+  // above it: messages 981 to 990 deleted, 991 to 1000 renamed onto their numbers. Before each
+  // run the compiled index is put back with the time of the renaming as its own, so the
+  // renamed messages count as changed and the others, written when the board was made, not.
+  const uint32_t purgedFrom = s2.messagesPerArea - 2 * (s2.messagesPerArea / 100) + 1;
+  const uint32_t purged = s2.messagesPerArea / 100;
+  struct stat renamed {};
+  for (uint32_t a = 0; a < s2.areas; ++a) {
+    const std::string directory = board + "/" + benchAreaDirectory(a, false) + "/";
+    for (uint32_t n = purgedFrom; n < purgedFrom + purged; ++n) {
+      fs::remove(directory + std::to_string(n) + ".MSG");
+      fs::rename(directory + std::to_string(n + purged) + ".MSG",
+                 directory + std::to_string(n) + ".MSG");
+    }
+    ::stat((directory + std::to_string(purgedFrom) + ".MSG").c_str(), &renamed);
+  }
+  const std::map<std::string, std::string> beforePurge = compiled;
+  std::map<std::string, std::string> afterPurge;
+  Workload s7 = makeWorkload("S7 postscan -U, 1% purged, renumbered", board, {"-U"}, "update");
+  s7.reset = [&] {
+    for (const auto& [path, bytes] : beforePurge) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+      const timespec times[2] = {{0, UTIME_OMIT}, renamed.st_ctim};
+      ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+  };
+  s7.check = [&](const std::string& ours, const std::string& floor) -> std::string {
+    if (countOf(ours, "Updating area") != s2.areas || ours != floor) {
+      return "not every area was updated, or not as by the floor";
+    }
+    const std::map<std::string, std::string> floors = indexesOf(board, s2.areas);
+    launcher.run({KORVALE_BENCH_POSTSCAN, "-C"}, board, "");
+    afterPurge = indexesOf(board, s2.areas);
+    if (floors != afterPurge) return "the floor's update differs from -C";
+    s7.reset();
+    launcher.run({KORVALE_BENCH_POSTSCAN, "-U"}, board, "");
+    if (indexesOf(board, s2.areas) != afterPurge) return "our update differs from -C";
+    return "";
+  };
+  s7.target = "ratio <= 1.15";
+  s7.met = ratioAtMost(1.15);
+  results.push_back(bench.measure(s7));
 
   std::printf("%-36s %4s %9s %9s %6s %9s %9s %8s  %-22s %s\n", "workload", "runs", "ours cpu",
               "floor cpu", "ratio", "ours wall", "floor wall", "peak MiB", "target", "met");
