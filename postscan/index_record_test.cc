@@ -44,5 +44,32 @@ TEST(MessageHeader, TakesRecipientAndAttributes) {
   EXPECT_FALSE(decodeMessageHeader(bytesOf(message.substr(0, 189)), &header));
 }
 
+TEST(IndexRecord, BuiltInPlaceFromAHeaderAsFromItsDecodedFields) {
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"a short name", messageBytes("Joe Caller", 0x0105)},
+      {"a name filling its slot", messageBytes(std::string(36, 'N'), 2)},
+      {"bytes after the NUL", [] {
+         std::string m = messageBytes("Ann", 4);
+         m.replace(36 + 4, 10, "left-overs");  // a tosser's buffer after the name's end
+         return m;
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageHeader header;
+    ASSERT_TRUE(decodeMessageHeader(bytesOf(c.message), &header));
+    std::array<uint8_t, IndexRecord::kSize> inPlace;
+    inPlace.fill(0xEE);
+    encodeIndexRecordOfHeader(
+        std::span<const uint8_t, MessageHeader::kSize>(bytesOf(c.message).first<190>()),
+        inPlace);
+    EXPECT_EQ(std::string(inPlace.begin(), inPlace.end()),
+              indexBytes({{header.toUserName, header.attributeWord}}));
+  }
+}
+
 }  // namespace
 }  // namespace korvale

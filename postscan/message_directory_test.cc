@@ -11,15 +11,17 @@ TEST(MessageNumberOf, ReadsTheLeadingNumber) {
   struct Case {
     const char* name;
     uint32_t number;
-  } cases[] = {{"12.MSG", 12},   {"0012.msg", 12},
-               {"abc.msg", 0},   {".msg", 0},
-               {"-4.msg", 0},    {" 7.msg", 7},
-               {"+9.msg", 9},    {"65535.msg", 65535},
-               {"65536.msg", 0}, {"99999999999999999999.msg", 0},
-               {"3x.msg", 3}};
+    bool aboveLimit = false;
+  } cases[] = {{"12.MSG", 12},         {"0012.msg", 12},
+               {"abc.msg", 0},         {".msg", 0},
+               {"-4.msg", 0},          {" 7.msg", 7},
+               {"+9.msg", 9},          {"65535.msg", 65535},
+               {"65536.msg", 0, true}, {"99999999999999999999.msg", 0, true},
+               {"-70000.msg", 0},      {"3x.msg", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(messageNumberOf(c.name), c.number);
+    EXPECT_EQ(beginsWithNumberAboveLimit(c.name), c.aboveLimit);
   }
 }
 
