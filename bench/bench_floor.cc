@@ -300,6 +300,7 @@ int maintain(bool compile, std::string& out) {
     }
     uint8_t header[kHeaderSize];
     size_t listed = 0;
+    const int directory = ::open(area.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (uint32_t n = 1; n <= listing.highest; ++n) {
       uint8_t* r = records.data() + size_t{n - 1} * kIndexRecordSize;
       const bool empty = std::all_of(r, r + kIndexRecordSize, [](uint8_t b) { return b == 0; });
@@ -308,10 +309,11 @@ int maintain(bool compile, std::string& out) {
         changed = changed || !empty;
         continue;
       }
-      const std::string path = area.dir + "/" + listing.messages[listed++].second;
+      const std::string& name = listing.messages[listed++].second;
+      const std::string path = area.dir + "/" + name;
       if (!compile && n <= oldRecords && !empty) {
         struct statx st;
-        if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MTIME | STATX_CTIME, &st) == 0 &&
+        if (::statx(directory, name.c_str(), 0, STATX_MTIME | STATX_CTIME, &st) == 0 &&
             std::max(nanoseconds(st.stx_mtime), nanoseconds(st.stx_ctime)) <
                 reference - 2000000000LL) {
           continue;
@@ -328,6 +330,7 @@ int maintain(bool compile, std::string& out) {
         changed = true;
       }
     }
+    if (directory >= 0) ::close(directory);
     if (!changed) {
       append(&out, "No New messages in area %4d (%s)\r\n", area.number, area.name.c_str());
       continue;

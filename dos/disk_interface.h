@@ -100,6 +100,13 @@ class DiskInterface {
   // What the entry is, following symbolic links, and its times as the file system has them
   // now (on a network file system asked of the server, not from a cache).
   virtual HostEntry stat(const std::string& path) = 0;
+  // The same for the entry name in directory ("" is the current directory), as a walk
+  // through the entries of one directory asks it: the directory's path need not be looked up
+  // again for each.
+  virtual HostEntry statEntry(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return stat(name);
+    return stat(directory.back() == '/' ? directory + name : directory + '/' + name);
+  }
   // Opens a file; null on failure, with errno's value in *error. Only a regular file (or a
   // link to one) opens, and for kStream a pipe too; anything else fails with
   // kNotRegularFile, and opening never waits (a FIFO, a terminal). `listed` is what a
@@ -126,9 +133,15 @@ class DiskInterface {
 // The real disk, through POSIX calls.
 class RealDiskInterface : public DiskInterface {
  public:
+  RealDiskInterface() = default;
+  ~RealDiskInterface() override;
+  RealDiskInterface(const RealDiskInterface&) = delete;
+  RealDiskInterface& operator=(const RealDiskInterface&) = delete;
+
   ListStatus listDirectory(const std::string& path, std::vector<std::string>* names,
                            std::vector<EntryKind>* kinds) override;
   HostEntry stat(const std::string& path) override;
+  HostEntry statEntry(const std::string& directory, const std::string& name) override;
   std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
                              EntryKind listed) override;
   bool remove(const std::string& path) override;
@@ -137,6 +150,11 @@ class RealDiskInterface : public DiskInterface {
   std::unique_ptr<File> createUnnamed(const std::string& directory) override;
   uint64_t uniqueNumber() override;
   int64_t steadyNanoseconds() override;
+
+ private:
+  // The directory statEntry asked about last, held open.
+  std::string statDirectory_;
+  int statDirectoryFd_ = -1;
 };
 
 }  // namespace korvale

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "dos/disk_interface.h"
+#include "dos/dos_path.h"
 #include "dos/temporary_files.h"
 
 namespace korvale {
@@ -149,6 +150,23 @@ EntryKind kindOf(unsigned char type) {
   }
 }
 
+// Forced to the server on a network file system: a cached time stamp could hide a message that
+// another machine has just rewritten.
+HostEntry statAt(int directoryFd, const char* path) {
+  struct statx st;
+  HostEntry entry;
+  if (::statx(directoryFd, path, AT_STATX_FORCE_SYNC,
+              STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CTIME, &st) != 0) {
+    return entry;
+  }
+  entry.exists = true;
+  entry.directory = S_ISDIR(st.stx_mode);
+  entry.regular = S_ISREG(st.stx_mode);
+  entry.readOnly = (st.stx_mode & 0222) == 0;
+  entry.times = {nanosecondsOf(st.stx_mtime), nanosecondsOf(st.stx_ctime)};
+  return entry;
+}
+
 }  // namespace
 
 ListStatus RealDiskInterface::listDirectory(const std::string& path, std::vector<std::string>* names,
@@ -173,21 +191,21 @@ ListStatus RealDiskInterface::listDirectory(const std::string& path, std::vector
   return whole ? ListStatus::kListed : ListStatus::kFailed;
 }
 
-HostEntry RealDiskInterface::stat(const std::string& path) {
-  // Forced to the server on a network file system: a cached time stamp could hide a message
-  // that another machine has just rewritten.
-  struct statx st;
-  HostEntry entry;
-  if (::statx(AT_FDCWD, path.c_str(), AT_STATX_FORCE_SYNC,
-              STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CTIME, &st) != 0) {
-    return entry;
+RealDiskInterface::~RealDiskInterface() {
+  if (statDirectoryFd_ >= 0) ::close(statDirectoryFd_);
+}
+
+HostEntry RealDiskInterface::stat(const std::string& path) { return statAt(AT_FDCWD, path.c_str()); }
+
+HostEntry RealDiskInterface::statEntry(const std::string& directory, const std::string& name) {
+  if (statDirectoryFd_ < 0 || directory != statDirectory_) {
+    if (statDirectoryFd_ >= 0) ::close(statDirectoryFd_);
+    statDirectoryFd_ = ::open(directory.empty() ? "." : directory.c_str(),
+                              O_PATH | O_DIRECTORY | O_CLOEXEC);
+    statDirectory_ = directory;
+    if (statDirectoryFd_ < 0) return stat(joinHostPath(directory, name));
   }
-  entry.exists = true;
-  entry.directory = S_ISDIR(st.stx_mode);
-  entry.regular = S_ISREG(st.stx_mode);
-  entry.readOnly = (st.stx_mode & 0222) == 0;
-  entry.times = {nanosecondsOf(st.stx_mtime), nanosecondsOf(st.stx_ctime)};
-  return entry;
+  return statAt(statDirectoryFd_, name.c_str());
 }
 
 std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen mode, int* error,

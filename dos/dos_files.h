@@ -65,9 +65,11 @@ class DosFiles {
   // what the listing said it is, without looking it up again; the rules of open hold. Null
   // for kCreate.
   std::unique_ptr<File> openListed(const std::string& hostPath, EntryKind kind, OpenMode mode);
-  // What an entry that a search of this run has just listed is now, and its times, by its
-  // host path; exists is false when it has gone since.
-  HostEntry statListed(const std::string& hostPath) { return disk_.stat(hostPath); }
+  // What an entry that a search of this run has just listed is now, and its times, by the
+  // host path of its directory and its name there; exists is false when it has gone since.
+  HostEntry statListed(const std::string& hostDirectory, const std::string& name) {
+    return disk_.statEntry(hostDirectory, name);
+  }
   // The host's steady clock (DiskInterface::steadyNanoseconds).
   int64_t steadyNanoseconds() { return disk_.steadyNanoseconds(); }
 

@@ -141,7 +141,7 @@ bool buildRecords(AreaJob& job, bool compile) {
     path += entry.name;
     bool read = !haveOld || n > oldRecords || isEmptyRecord(record);
     if (!read) {
-      const HostEntry now = job.files.statListed(path);
+      const HostEntry now = job.files.statListed(directory.hostDirectory, entry.name);
       read = !now.exists || !now.regular ||
              std::max(now.times.modified, now.times.changed) >= reference - kChangeMargin;
     }
