@@ -386,7 +386,8 @@ DosFiles::Replacement DosFiles::createReplacement(std::string_view dosTarget,
   }
   replacement.tempPath.clear();
   if (target.exists && (error == EACCES || error == EPERM)) {
-    auto file = disk_.open(replacement.targetPath, HostOpen::kReadWrite, nullptr, EntryKind::kUnknown);
+    auto file =
+        disk_.open(replacement.targetPath, HostOpen::kReadWrite, nullptr, EntryKind::kUnknown);
     if (file != nullptr) {
       replacement.file = std::make_unique<WrittenInPlace>(std::move(file));
       replacement.inPlace = true;

@@ -241,7 +241,9 @@ TEST(DosFilesReplacement, AFileMadeNewKeepsWhatTheRunGivesIt) {
   DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
   ASSERT_NE(r.file, nullptr);
   ASSERT_TRUE(files.commit(&r));
-  for (const std::string& call : disk.calls()) EXPECT_FALSE(call.starts_with("attributes")) << call;
+  for (const std::string& call : disk.calls()) {
+    EXPECT_FALSE(call.starts_with("attributes")) << call;
+  }
   EXPECT_TRUE(disk.has("MSGS/POSTSCAN.IDX"));
 }
 
@@ -282,7 +284,6 @@ TEST(DosFilesReplacement, InPlaceTheNewBytesGoOverTheOldAndTheLengthComesLast) {
     VirtualDisk disk;
     disk.addFile("MSGS/POSTSCAN.IDX", c.old);
     disk.failOpens("MSGS/.", EACCES);
-    disk.failOpens(".$$$", EACCES);
     DosFiles files(disk, DriveMap());
     DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
     ASSERT_NE(r.file, nullptr);

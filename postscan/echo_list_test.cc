@@ -10,9 +10,17 @@ namespace {
 
 TEST(EchoList, EveryLineIsAnEntry) {
   // Every entry below is a tag of the board, so that each is kept.
-  const std::vector<std::string> tags{
-      "FIDONEWS", "NET_DEV", "LAST", " ECHO ", "", "A", "FIDO.SOFTWARE.DEV", std::string(26, 'T'),
-      "AB\rCD", "NEXT", std::string(26, 'X')};
+  const std::vector<std::string> tags{"FIDONEWS",
+                                      "NET_DEV",
+                                      "LAST",
+                                      " ECHO ",
+                                      "",
+                                      "A",
+                                      "FIDO.SOFTWARE.DEV",
+                                      std::string(26, 'T'),
+                                      "AB\rCD",
+                                      "NEXT",
+                                      std::string(26, 'X')};
   struct Case {
     const char* name;
     std::string text;
@@ -48,11 +56,13 @@ TEST(EchoList, KeepsOnlyTagsOfTheBoardEachOnce) {
   } cases[] = {
       {"a tag repeated", "TAG1\r\nTAG1\r\ntag1\r\nTag1\r\n", {"TAG1"}},
       {"entries of no area", "OTHER\r\nTAG3\r\nTAG2\r\nTAG\r\n", {"TAG2"}},
-      {"a million lines of one tag", [] {
+      {"a million lines of one tag",
+       [] {
          std::string text;
          for (int i = 0; i < 1000000; ++i) text += "tag2\n";
          return text + "TAG1\n";
-       }(), {"tag2", "TAG1"}},
+       }(),
+       {"tag2", "TAG1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

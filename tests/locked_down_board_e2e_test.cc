@@ -106,10 +106,10 @@ TEST(LockedDownBoard, ACompileKilledWhileWritingInPlaceLeavesNoIndexCutShort) {
 
   const int index = ::open(board.path("OPEN/POSTSCAN.IDX").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(index, 0);
-  FaultProcess compile("/usr/bin/setpriv",
-                       {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                        programPath("postscan"), "-C"},
-                       dir.path(), {});
+  FaultProcess compile(
+      "/usr/bin/setpriv",
+      {"--reuid=nobody", "--regid=nogroup", "--clear-groups", programPath("postscan"), "-C"},
+      dir.path(), {});
   auto changed = [&] {
     struct stat st {};
     char first[IndexRecord::kSize];

@@ -58,16 +58,16 @@ TEST(SharedBoard, EveryUserKeepsTheUseOfWhatAnotherReplaced) {
 
   const struct {
     const char* name;
-    User compiles;       // -C, under umask 002
+    User compiles;         // -C, under umask 002
     User updatesAndSetup;  // -U under umask 002, then kvsetup under umask 077
-    User indexOwner;     // of the indexes before the compile
+    User indexOwner;       // of the indexes before the compile
     User indexOwnerAfter;
-    User paramOwner;     // of KORVALE.PRM before setup
+    User paramOwner;  // of KORVALE.PRM before setup
     User paramOwnerAfter;
   } cases[] = {
       // Root gives a replacement the old owner, group and mode.
-      {"root compiles, nobody updates", User::kRoot, User::kNobody, User::kNobody,
-       User::kNobody, User::kRoot, User::kNobody},
+      {"root compiles, nobody updates", User::kRoot, User::kNobody, User::kNobody, User::kNobody,
+       User::kRoot, User::kNobody},
       // A user cannot give a file away, but keeps its group, of which they are a member.
       {"nobody compiles, root updates", User::kNobody, User::kRoot, User::kRoot, User::kNobody,
        User::kNobody, User::kNobody},
@@ -77,8 +77,8 @@ TEST(SharedBoard, EveryUserKeepsTheUseOfWhatAnotherReplaced) {
     TempDir dir;
     const BoardBuilder board(dir.path());
     board.writeParamFile(ParamRecord{});
-    board.writeAreaFile({makeArea("A\\", "Area A"), makeArea("B\\", "Area B"),
-                         makeArea("NEW\\", "New area")});
+    board.writeAreaFile(
+        {makeArea("A\\", "Area A"), makeArea("B\\", "Area B"), makeArea("NEW\\", "New area")});
     board.writeMessage("A", 1, "Alice", 0);
     board.writeMessage("A", 2, "Bob", 0);
     board.writeMessage("B", 1, "Carol", 0);

@@ -28,8 +28,8 @@ bool straceAvailable() { return std::system("command -v strace >/dev/null 2>&1")
 std::vector<std::string> straceArguments(const std::string& logPath, int signalAt,
                                          const std::string& program,
                                          const std::vector<std::string>& programArguments) {
-  std::vector<std::string> arguments{"-qq", "-o", logPath, "-e", "trace=openat,access", "-e",
-                                     "inject=access:error=ENOENT"};
+  std::vector<std::string> arguments{
+      "-qq", "-o", logPath, "-e", "trace=openat,access", "-e", "inject=access:error=ENOENT"};
   if (signalAt != 0) {
     arguments.push_back("-e");
     arguments.push_back("inject=openat:signal=SIGTERM:when=" + std::to_string(signalAt));
@@ -70,10 +70,16 @@ TEST(TemporaryFileSignal, ASignalAsTheTemporaryFileIsCreatedStillRemovesIt) {
     std::string keys;
     std::vector<std::string> namesAfter;
   } cases[] = {
-      {"postscan -C", "postscan", {"-C"}, "",
+      {"postscan -C",
+       "postscan",
+       {"-C"},
+       "",
        {"KORVALE.PRM", "MSGAREA.QOR", "MSGS", "MSGS/1.MSG", "MSGS/POSTSCAN.IDX"}},
       // The rebuild deletes the old parameter file before the new one is made.
-      {"kvsetup", "kvsetup", {}, "y" + kSetupDefaultKeys,
+      {"kvsetup",
+       "kvsetup",
+       {},
+       "y" + kSetupDefaultKeys,
        {"MSGAREA.QOR", "MSGS", "MSGS/1.MSG", "MSGS/POSTSCAN.IDX"}},
   };
   for (const auto& c : cases) {

@@ -290,8 +290,7 @@ class DoorContinuedInTheBackground {
     terminal_ = tmux_.run("display -p '#{pane_tty}'");
     while (!terminal_.empty() && terminal_.back() == '\n') terminal_.pop_back();
     type("'sh door.sh' Enter");
-    if (!readScreenUntil("Press Space bar to abort the search") ||
-        !keyboardRaw(settings())) {
+    if (!readScreenUntil("Press Space bar to abort the search") || !keyboardRaw(settings())) {
       return false;
     }
     const pid_t door = std::stoi(board_.files().readFile("door.pid"));

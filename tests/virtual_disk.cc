@@ -128,8 +128,8 @@ class VirtualFile : public File {
 };
 
 void VirtualDisk::addFile(const std::string& path, std::string bytes, bool readOnly) {
-  files_[normal(path)] = Node{std::make_shared<std::string>(std::move(bytes)), readOnly,
-                              readOnly ? 0444u : 0666u};
+  files_[normal(path)] =
+      Node{std::make_shared<std::string>(std::move(bytes)), readOnly, readOnly ? 0444u : 0666u};
   for (std::string dir = parentOf(normal(path)); !dir.empty(); dir = parentOf(dir)) {
     directories_.insert(dir);
     if (dir == "/") break;
