@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ std::vector<std::string> straceArguments(const std::string& logPath, int signalA
   arguments.insert(arguments.end(), programArguments.begin(), programArguments.end());
   return arguments;
 }
+
+// The sanitizers' leak check cannot run under ptrace; it is left out of the traced runs.
+const std::map<std::string, std::string> kUntraceable{{"ASAN_OPTIONS", "detect_leaks=0"}};
 
 // Which openat of the log (from 1) creates a file that must not exist yet; 0 when none does.
 int exclusiveCreate(const std::string& log) {
@@ -94,16 +98,18 @@ TEST(TemporaryFileSignal, ASignalAsTheTemporaryFileIsCreatedStillRemovesIt) {
     TempDir logs;
     const std::string log = logs.path() + "/opens";
 
-    const ProgramResult traced = runWithKeys("/usr/bin/strace", dir.path(), c.keys,
-                                             straceArguments(log, 0, c.program, c.arguments));
+    const ProgramResult traced =
+        runWithKeys("/usr/bin/strace", dir.path(), c.keys,
+                    straceArguments(log, 0, c.program, c.arguments), kUntraceable);
     ASSERT_EQ(traced.exitCode, 0) << traced.errors;
     const int create = exclusiveCreate(BoardBuilder(logs.path()).readFile("opens"));
     ASSERT_GT(create, 0) << "no temporary file was made under a name";
 
     board.writeParamFile(ParamRecord{});
     board.writeIndex("MSGS", {{"Old", 0}, {"Old", 0}});
-    const ProgramResult killed = runWithKeys("/usr/bin/strace", dir.path(), c.keys,
-                                             straceArguments(log, create, c.program, c.arguments));
+    const ProgramResult killed =
+        runWithKeys("/usr/bin/strace", dir.path(), c.keys,
+                    straceArguments(log, create, c.program, c.arguments), kUntraceable);
     EXPECT_EQ(killed.exitCode, -1) << "not ended by the signal: " << killed.output;
     EXPECT_EQ(namesBelow(dir.path()), c.namesAfter);
     EXPECT_EQ(board.readFile("MSGS/POSTSCAN.IDX"), oldIndex);
