@@ -56,7 +56,9 @@ void makeBenchBoard(const std::string& root, const BenchBoardShape& shape) {
 
   std::vector<AreaRecord> areas;
   for (uint32_t a = 0; a < shape.areas; ++a) {
-    areas.push_back(makeArea(formatText("MAIL\\A%03u\\", a), formatText("Bench area %u", a)));
+    areas.push_back(makeArea(formatText("MAIL\\A%03u\\", a), formatText("Bench area %u", a), 0,
+                             '@', shape.echoAreas ? formatText("ECHO%u", a) : "",
+                             static_cast<uint16_t>(shape.echoAreas ? AreaRecord::kEchoFlag : 0)));
   }
   board.writeAreaFile(areas);
 

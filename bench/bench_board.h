@@ -14,6 +14,7 @@ struct BenchBoardShape {
   bool indexed = false;         // every area gets a complete POSTSCAN.IDX
   bool messageFiles = true;     // the stored messages themselves are written
   bool lowerCaseNames = false;  // directories and files named in lower case on disk
+  bool echoAreas = false;       // every area an echo area, area n tagged "ECHOn"
 };
 
 // The caller of every bench board, a caller at the local keyboard (port line "0").

@@ -10,6 +10,7 @@
 //             remove on a disk; otherwise under $TMPDIR or /tmp)
 //   --keep    leave the boards behind
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -327,6 +328,53 @@ class Bench {
   double budget_;
 };
 
+// S8: `postscan -U -F` with the echo list a FIFO that a writer fills with kEchoLines lines,
+// all one tag of the board: the peak memory must follow the area file, not the list. Run
+// once; no floor.
+constexpr int kEchoLines = 1000000;
+
+Result echoListMemory(Launcher& launcher, const std::string& postscan, const std::string& board,
+                      const std::string& scratch) {
+  Result result;
+  result.name = "S8 -U -F FIFO of 10^6 lines";
+  result.target = "memory only";
+  const std::string fifo = scratch + "/echoes.fifo";
+  if (::mkfifo(fifo.c_str(), 0600) != 0) {
+    result.problem = "no FIFO";
+    return result;
+  }
+  std::fprintf(stderr, "%s: one run\n", result.name.c_str());
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    // Blocks until postscan opens the list; a postscan that stops reading ends it (SIGPIPE).
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    std::string block;
+    for (int i = 0; i < 1000; ++i) block += "ECHO0\r\n";
+    for (int i = 0; i < kEchoLines / 1000 && fd >= 0; ++i) {
+      if (!writeAll(fd, block.data(), block.size())) break;
+    }
+    ::_exit(0);
+  }
+  const std::string out = scratch + "/echo.out";
+  const Run run = launcher.run({postscan, "-U", "-F", fifo}, board, out);
+  // A postscan that never opened the list leaves the writer waiting in its open.
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  ::unlink(fifo.c_str());
+  const std::string shown = readFile(out);
+  if (run.exitCode != 0 || shown.find("area    0 (Bench area 0)") == std::string::npos ||
+      shown.find("Skipping Area Number 1 (Not found in Echo list)") == std::string::npos) {
+    result.problem = "the list was not read as written";
+    return result;
+  }
+  result.runs = 1;
+  result.ours = run.cpuMs;
+  result.oursWall = run.ms;
+  result.peakKiB = run.peakKiB;
+  result.met = true;
+  return result;
+}
+
 void makeBoard(const std::string& root, const BenchBoardShape& shape, const char* what) {
   std::fprintf(stderr, "making %s in %s\n", what, root.c_str());
   fs::create_directories(root);
@@ -395,6 +443,8 @@ int benchMain(int argc, char** argv) {
   makeBoard(root + "/s2", s2, "S2's board (also S4's and S5's)");
   makeBoard(root + "/s3", s3, "S3's board");
   makeBoard(root + "/s6", s6, "S6's board");
+  const BenchBoardShape s8{.areas = 2, .messagesPerArea = 10, .echoAreas = true};
+  makeBoard(root + "/s8", s8, "S8's board (two echo areas)");
 
   Bench bench(launcher, KORVALE_BENCH_POSTSCAN, KORVALE_BENCH_FLOOR, root + "/scratch", budget);
   auto ratioAtMost = [](double limit) {
@@ -523,6 +573,9 @@ int benchMain(int argc, char** argv) {
   s7.met = ratioAtMost(1.15);
   results.push_back(bench.measure(s7));
 
+  results.push_back(
+      echoListMemory(launcher, KORVALE_BENCH_POSTSCAN, root + "/s8", root + "/scratch"));
+
   std::printf("%-36s %4s %9s %9s %6s %9s %9s %8s  %-22s %s\n", "workload", "runs", "ours cpu",
               "floor cpu", "ratio", "ours wall", "floor wall", "peak MiB", "target", "met");
   bool allMet = true;
@@ -541,6 +594,12 @@ int benchMain(int argc, char** argv) {
     const bool memoryMet = r.peakKiB <= 8 * 1024;
     const bool met = (r.name.starts_with("S0") || r.met) && memoryMet;
     allMet = allMet && met;
+    if (r.floor == 0) {  // a row of our own, without a floor
+      std::printf("%-36s %4zu %9.2f %9s %6s %9.2f %9s %8.2f  %-22s %s\n", r.name.c_str(), r.runs,
+                  r.ours, "-", "-", r.oursWall, "-", r.peakKiB / 1024.0, target.c_str(),
+                  met ? "yes" : "NO");
+      continue;
+    }
     std::printf("%-36s %4zu %9.2f %9.2f %6.2f %9.2f %9.2f %8.2f  %-22s %s\n", r.name.c_str(),
                 r.runs, r.ours, r.floor, r.ours / r.floor, r.oursWall, r.floorWall,
                 r.peakKiB / 1024.0, target.c_str(), met ? "yes" : "NO");

@@ -18,6 +18,18 @@ struct FileTimes {
   int64_t changed = 0;   // the entry itself last changed: written, renamed, attributes set
 };
 
+// What the host says of a path.
+struct HostEntry {
+  bool exists = false;
+  bool directory = false;
+  bool regular = false;   // a regular file, or a link to one
+  bool readOnly = false;  // no write bit for anyone
+  uint32_t mode = 0;      // the permission bits, set-id and sticky bits included
+  uint32_t owner = 0;     // user and group ids
+  uint32_t group = 0;
+  FileTimes times;
+};
+
 // An open host file, read and written by position.
 class File {
  public:
@@ -41,6 +53,12 @@ class File {
   }
   // Puts what was written on the disk itself; false when that failed.
   virtual bool sync() { return true; }
+  // Cuts the file off at length bytes, or makes it that long; false when it cannot.
+  virtual bool setLength(uint64_t) { return false; }
+  // Gives the file the mode of the file `old` describes, and its owner and group as far as
+  // the run may give them: root gives both, a user the group when a member of it. What cannot
+  // be given stays as it is.
+  virtual void keepAttributesOf(const HostEntry&) {}
   // Gives a file made by DiskInterface::createUnnamed the name path, which must not exist
   // yet; the name is then a temporary one, as for HostOpen::kTemporary. False when it
   // cannot.
@@ -75,14 +93,6 @@ enum class EntryKind : uint8_t {
 // How a directory listing ended. A directory that does not exist is a normal outcome; any
 // other failure leaves the directory's contents unknown.
 enum class ListStatus { kListed, kNotFound, kFailed };
-
-struct HostEntry {
-  bool exists = false;
-  bool directory = false;
-  bool regular = false;   // a regular file, or a link to one
-  bool readOnly = false;  // no write bit for anyone
-  FileTimes times;
-};
 
 // The errno value of an open refused because the entry is no regular file.
 constexpr int kNotRegularFile = ENXIO;

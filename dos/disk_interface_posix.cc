@@ -40,6 +40,24 @@ FileTimes timesOf(const struct stat& st) {
   return {nanosecondsOf(st.st_mtim), nanosecondsOf(st.st_ctim)};
 }
 
+// Every signal held off for the object's life: a signal that ends the program between making
+// a temporary name and remembering it would leave the name behind; held off until then, its
+// clean-up removes the name.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 class PosixFile : public File {
  public:
   // mode: the file's st_mode when the open took it, 0 otherwise.
@@ -118,18 +136,30 @@ class PosixFile : public File {
     return ::futimens(fd_, times) == 0;
   }
 
+  bool setLength(uint64_t length) override {
+    int result;
+    do {
+      result = ::ftruncate(fd_, static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
+  void keepAttributesOf(const HostEntry& old) override {
+    // Only root may give the file away; a user may still give it a group of their own.
+    if (::fchown(fd_, old.owner, old.group) != 0) {
+      ::fchown(fd_, static_cast<uid_t>(-1), old.group);
+    }
+    // After the owner, whose change takes the set-id bits away.
+    ::fchmod(fd_, old.mode);
+  }
+
   bool link(const std::string& path) override {
     // Through /proc, the one way that needs no privilege to name an unnamed file.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-    // A signal that ends the program between the link and its remembering would leave the
-    // name behind; held off until then, it removes the name.
-    sigset_t all, old;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &old);
+    const SignalsHeld held;
     const bool linked =
         ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (linked) rememberTemporaryFile(path);
-    ::sigprocmask(SIG_SETMASK, &old, nullptr);
     return linked;
   }
 
@@ -156,13 +186,17 @@ HostEntry statAt(int directoryFd, const char* path) {
   struct statx st;
   HostEntry entry;
   if (::statx(directoryFd, path, AT_STATX_FORCE_SYNC,
-              STATX_TYPE | STATX_MODE | STATX_MTIME | STATX_CTIME, &st) != 0) {
+              STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_MTIME | STATX_CTIME,
+              &st) != 0) {
     return entry;
   }
   entry.exists = true;
   entry.directory = S_ISDIR(st.stx_mode);
   entry.regular = S_ISREG(st.stx_mode);
   entry.readOnly = (st.stx_mode & 0222) == 0;
+  entry.mode = st.stx_mode & 07777;
+  entry.owner = st.stx_uid;
+  entry.group = st.stx_gid;
   entry.times = {nanosecondsOf(st.stx_mtime), nanosecondsOf(st.stx_ctime)};
   return entry;
 }
@@ -227,6 +261,18 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
       flags |= O_RDWR | O_CREAT | O_EXCL;
       break;
   }
+  if (mode == HostOpen::kTemporary) {
+    // The file exists from the open on: it is remembered before any signal can end the run.
+    const SignalsHeld held;
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) {
+      if (error != nullptr) *error = errno;
+      return nullptr;
+    }
+    rememberTemporaryFile(path);
+    // O_EXCL made it, so it is a new regular file.
+    return std::make_unique<PosixFile>(fd, 0);
+  }
   int fd;
   do {
     fd = ::open(path.c_str(), flags, 0666);
@@ -247,7 +293,6 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
       return nullptr;
     }
   }
-  if (mode == HostOpen::kTemporary) rememberTemporaryFile(path);
   return std::make_unique<PosixFile>(fd, st.st_mode);
 }
 

@@ -44,8 +44,9 @@ class DosFiles {
   // in a directory listed a moment ago is looked up in that listing, without a vain open.
   std::unique_ptr<File> open(std::string_view dosPath, OpenMode mode);
 
-  // Deletes a file; false when it is missing, read-only or cannot be deleted.
-  bool remove(std::string_view dosPath);
+  // Deletes a file; false when it is missing, read-only or cannot be deleted. *was (when
+  // given) becomes what the host said of the file, for a file to be made again in its place.
+  bool remove(std::string_view dosPath, HostEntry* was = nullptr);
 
   // Find first / find next with a pattern whose last part is "PREFIX*.EXT" (the prefix may
   // be empty) and the attribute mask 0xFF: the names of every entry of the directory
@@ -77,18 +78,24 @@ class DosFiles {
   // same directory, put on the disk and renamed over the target by commit (the directory put
   // on the disk after), so that readers see the old file or the complete new one, never a
   // part, and a power cut leaves one of them. The temporary file has no name until commit
-  // where the filesystem allows that, otherwise a unique hidden one. Where the directory takes
-  // no new name but the target is writable (a locked-down board), the target itself is
-  // truncated and written in place, as DOS did.
+  // where the filesystem allows that, otherwise a unique hidden one, or a unique 8.3 one
+  // where the file system keeps no other. The new file keeps the old one's mode, and its
+  // owner and group as far as the run may give them; a file made new gets the umask's rule.
+  // Where the directory takes no new name but the target is writable (a locked-down board),
+  // the target itself is written in place, as DOS did: over the old bytes, its length set
+  // by commit, last.
   struct Replacement {
     std::unique_ptr<File> file;
     std::string tempPath;    // host path of the temporary file; empty while it has no name
     std::string targetPath;  // host path of the target
     bool inPlace = false;    // file is the target itself
+    HostEntry like;          // the file deleted before, which the new one stands in for
   };
   // Null file when the target is read-only or no regular file, or can be neither replaced nor
-  // written in place.
-  Replacement createReplacement(std::string_view dosTarget);
+  // written in place. `like` (when given): a file that this one stands in for when there is
+  // none now (deleted before it, as setup's rebuild does), whose mode, owner and group it
+  // takes as from a file it replaces.
+  Replacement createReplacement(std::string_view dosTarget, const HostEntry* like = nullptr);
   // Puts the file on the disk, closes it and renames it over the target; false (and the
   // temporary file removed) when any of that failed or the target turned read-only.
   bool commit(Replacement* replacement);
@@ -131,8 +138,8 @@ class DosFiles {
   // The listing of the directory when one is kept; never lists.
   Listing* keptListing(const std::string& directory);
   void noteDirectory(const std::string& naiveDirectory, const std::string& directory);
-  // A hidden name for a temporary file that is to replace targetPath.
-  std::string temporaryName(const std::string& targetPath);
+  // A hidden name for a temporary file that is to replace targetPath, or one that fits 8.3.
+  std::string temporaryName(const std::string& targetPath, bool shortName);
   const std::string* knownDirectory(const std::string& naiveDirectory);
   void forget(const std::string& hostPath);
 

@@ -1,7 +1,10 @@
 #include "dos/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "tests/temp_dir.h"
 #include "tests/virtual_disk.h"
@@ -26,6 +29,14 @@ TEST(SplitDosPath, SeparatorsAndDriveLetters) {
       {".\\KORVALE.SYS", "", {".", "KORVALE.SYS"}},
       {"C:", "/srv/board", {}},
       {"", "", {}},
+      // ".." at a drive's root stays there, as on DOS; "." goes.
+      {"C:\\..\\OUTSIDE\\", "/srv/board", {"OUTSIDE"}},
+      {"C:\\QOR\\..\\..\\..\\X", "/srv/board", {"X"}},
+      {"C:\\QOR\\.\\..\\MSGS\\.\\1.MSG", "/srv/board", {"MSGS", "1.MSG"}},
+      {"D:..", "/", {}},
+      // Without a drive letter the host follows them.
+      {"..\\X", "", {"..", "X"}},
+      {"\\..\\X", "/", {"..", "X"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dos);
@@ -167,6 +178,25 @@ TEST_F(DosFilesOnDisk, ReplacementIsAllOrNothing) {
             0);
 }
 
+TEST_F(DosFilesOnDisk, AReplacementKeepsTheOldFilesModeOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  const std::string index = board_.path("Msgs/Area1/POSTSCAN.IDX");
+  board_.writeFile("Msgs/Area1/POSTSCAN.IDX", "old");
+  ASSERT_EQ(::chown(index.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(index.c_str(), 0640), 0);
+  DosFiles files(disk_, drives_);
+  DosFiles::Replacement r = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
+  ASSERT_NE(r.file, nullptr);
+  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+  ASSERT_TRUE(files.commit(&r));
+  struct stat st {};
+  ASSERT_EQ(::stat(index.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(board_.readFile("Msgs/Area1/POSTSCAN.IDX"), "new");
+}
+
 TEST(DosFilesReplacement, ANameAnotherRunHoldsIsNeverTaken) {
   VirtualDisk disk;
   disk.addFile("MSGS/POSTSCAN.IDX", "old");
@@ -182,9 +212,12 @@ TEST(DosFilesReplacement, ANameAnotherRunHoldsIsNeverTaken) {
   EXPECT_EQ(disk.contents("MSGS/.POSTSCAN.IDX.0000000000000001.new"), "another run's");
 }
 
+// The old file's mode, owner and group go to the new one before it is put on the disk under
+// its name, so that no user of a shared board ever finds it changed.
 TEST(DosFilesReplacement, TheNewFileIsOnTheDiskBeforeItsRenameAndTheDirectoryAfter) {
   VirtualDisk disk;
   disk.addFile("MSGS/POSTSCAN.IDX", "old");
+  disk.setAttributes("MSGS/POSTSCAN.IDX", 02640, 1000, 50);
   DosFiles files(disk, DriveMap());
   DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
   ASSERT_NE(r.file, nullptr);
@@ -192,9 +225,127 @@ TEST(DosFilesReplacement, TheNewFileIsOnTheDiskBeforeItsRenameAndTheDirectoryAft
   ASSERT_TRUE(files.commit(&r));
   const std::string temp = "MSGS/.POSTSCAN.IDX.0000000000000001.new";
   EXPECT_EQ(disk.calls(),
-            (std::vector<std::string>{"write " + temp, "sync " + temp,
-                                      "rename " + temp + " MSGS/POSTSCAN.IDX",
+            (std::vector<std::string>{"write " + temp, "attributes " + temp + " 2640 1000:50",
+                                      "sync " + temp, "rename " + temp + " MSGS/POSTSCAN.IDX",
                                       "sync directory MSGS"}));
+  const HostEntry entry = disk.stat("MSGS/POSTSCAN.IDX");
+  EXPECT_EQ(entry.mode, 02640u);
+  EXPECT_EQ(entry.owner, 1000u);
+  EXPECT_EQ(entry.group, 50u);
+}
+
+TEST(DosFilesReplacement, AFileMadeNewKeepsWhatTheRunGivesIt) {
+  VirtualDisk disk;
+  disk.addDirectory("MSGS");
+  DosFiles files(disk, DriveMap());
+  DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
+  ASSERT_NE(r.file, nullptr);
+  ASSERT_TRUE(files.commit(&r));
+  for (const std::string& call : disk.calls()) {
+    EXPECT_FALSE(call.starts_with("attributes")) << call;
+  }
+  EXPECT_TRUE(disk.has("MSGS/POSTSCAN.IDX"));
+}
+
+// Setup's rebuild deletes the old file before it asks its questions; the new one is made as
+// the deleted one was.
+TEST(DosFilesReplacement, AFileMadeAgainAfterItsDeleteTakesTheDeletedOnesAttributes) {
+  VirtualDisk disk;
+  disk.addFile("KORVALE.PRM", "old");
+  disk.setAttributes("KORVALE.PRM", 0664, 1000, 50);
+  DosFiles files(disk, DriveMap());
+  HostEntry was;
+  ASSERT_TRUE(files.remove("KORVALE.PRM", &was));
+  DosFiles::Replacement r = files.createReplacement("KORVALE.PRM", &was);
+  ASSERT_NE(r.file, nullptr);
+  ASSERT_TRUE(files.commit(&r));
+  const HostEntry entry = disk.stat("KORVALE.PRM");
+  EXPECT_EQ(entry.mode, 0664u);
+  EXPECT_EQ(entry.owner, 1000u);
+  EXPECT_EQ(entry.group, 50u);
+}
+
+// Where the directory takes no new name, the target is written in place: a run ended half-way
+// leaves old bytes where new ones were not yet written, and the length is set last.
+TEST(DosFilesReplacement, InPlaceTheNewBytesGoOverTheOldAndTheLengthComesLast) {
+  const struct {
+    const char* name;
+    std::string old;
+    std::vector<std::string> writes;  // one after the other from offset 0
+    std::string halfWay;              // after the first write
+    std::string last;
+  } cases[] = {
+      {"shorter", "old old old old", {"new", "NEW"}, "new old old old", "newNEW"},
+      {"longer", "old", {"new new", " and more"}, "new new", "new new and more"},
+      {"empty", "old old", {}, "old old", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualDisk disk;
+    disk.addFile("MSGS/POSTSCAN.IDX", c.old);
+    disk.failOpens("MSGS/.", EACCES);
+    DosFiles files(disk, DriveMap());
+    DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
+    ASSERT_NE(r.file, nullptr);
+    ASSERT_TRUE(r.inPlace);
+    uint64_t offset = 0;
+    for (const std::string& bytes : c.writes) {
+      ASSERT_TRUE(r.file->writeAt(offset, bytes.data(), bytes.size()));
+      if (offset == 0) {
+        EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), c.halfWay);
+      }
+      offset += bytes.size();
+    }
+    ASSERT_TRUE(files.commit(&r));
+    EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), c.last);
+    const std::vector<std::string> tail(disk.calls().end() - 2, disk.calls().end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "length MSGS/POSTSCAN.IDX " + std::to_string(c.last.size()),
+                        "sync MSGS/POSTSCAN.IDX"}));
+    EXPECT_EQ(disk.filePaths(), std::vector<std::string>{"MSGS/POSTSCAN.IDX"});
+  }
+}
+
+// Linux's msdos file system refuses a name that does not fit 8.3 (EINVAL).
+TEST(DosFilesReplacement, AFileSystemOfShortNamesGetsAnEightThreeTemporaryName) {
+  for (const char* target : {"MSGS\\POSTSCAN.IDX", "KORVALE.PRM"}) {
+    SCOPED_TRACE(target);
+    VirtualDisk disk;
+    disk.keepOnly83Names();
+    disk.addFile("MSGS/POSTSCAN.IDX", "old");
+    disk.addFile("KORVALE.PRM", "old");
+    DosFiles files(disk, DriveMap());
+    const std::string host = files.resolve(target);
+    DosFiles::Replacement r = files.createReplacement(target);
+    ASSERT_NE(r.file, nullptr);
+    ASSERT_FALSE(r.inPlace);
+    // The hidden name took the first number.
+    const std::string directory = host.find('/') == std::string::npos ? "" : "MSGS/";
+    EXPECT_EQ(r.tempPath, directory + "00000002.$$$");
+    ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+    ASSERT_TRUE(files.commit(&r));
+    EXPECT_EQ(disk.contents(host), "new");
+    EXPECT_EQ(disk.filePaths(), (std::vector<std::string>{"KORVALE.PRM", "MSGS/POSTSCAN.IDX"}));
+  }
+}
+
+TEST(DosFilesDrive, DotDotAtTheDrivesRootStaysInTheDrive) {
+  VirtualDisk disk;
+  disk.addFile("srv/bbs/OUTSIDE/POSTSCAN.IDX", "outside");
+  disk.addFile("srv/bbs/c/OUTSIDE/POSTSCAN.IDX", "inside");
+  DriveMap drives;
+  drives.set('C', "srv/bbs/c");
+  DosFiles files(disk, drives);
+  const char* climbing = "C:\\..\\OUTSIDE\\POSTSCAN.IDX";
+  EXPECT_EQ(files.resolve(climbing), "srv/bbs/c/OUTSIDE/POSTSCAN.IDX");
+  DosFiles::Replacement r = files.createReplacement(climbing);
+  ASSERT_NE(r.file, nullptr);
+  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
+  ASSERT_TRUE(files.commit(&r));
+  EXPECT_EQ(disk.contents("srv/bbs/c/OUTSIDE/POSTSCAN.IDX"), "new");
+  EXPECT_TRUE(files.remove("C:\\OUTSIDE\\..\\..\\..\\OUTSIDE\\POSTSCAN.IDX"));
+  EXPECT_FALSE(disk.has("srv/bbs/c/OUTSIDE/POSTSCAN.IDX"));
+  EXPECT_EQ(disk.contents("srv/bbs/OUTSIDE/POSTSCAN.IDX"), "outside");
 }
 
 TEST(DosFilesListings, ResolvingManyNamesListsADirectoryOnce) {

@@ -29,7 +29,8 @@ std::string DriveMap::directoryFor(char letter) const {
 
 DosPathParts splitDosPath(std::string_view dosPath, const DriveMap& drives) {
   DosPathParts parts;
-  if (dosPath.size() >= 2 && dosPath[1] == ':' && isAsciiLetter(dosPath[0])) {
+  const bool onDrive = dosPath.size() >= 2 && dosPath[1] == ':' && isAsciiLetter(dosPath[0]);
+  if (onDrive) {
     parts.root = drives.directoryFor(dosPath[0]);
     dosPath.remove_prefix(2);
   } else if (!dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/')) {
@@ -39,8 +40,16 @@ DosPathParts splitDosPath(std::string_view dosPath, const DriveMap& drives) {
   while (start <= dosPath.size()) {
     size_t end = dosPath.find_first_of("\\/", start);
     if (end == std::string_view::npos) end = dosPath.size();
-    if (end > start) parts.names.emplace_back(dosPath.substr(start, end - start));
+    const std::string_view name = dosPath.substr(start, end - start);
     start = end + 1;
+    if (name.empty()) continue;
+    if (onDrive && name == ".") continue;
+    if (onDrive && name == "..") {
+      // As on DOS, ".." at the drive's root stays there: the drive's directory is never left.
+      if (!parts.names.empty()) parts.names.pop_back();
+      continue;
+    }
+    parts.names.emplace_back(name);
   }
   return parts;
 }

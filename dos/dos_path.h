@@ -30,7 +30,9 @@ struct DosPathParts {
 };
 
 // Splits a DOS path at its separators ("\" and "/") after an optional drive letter. Empty
-// names (doubled separators) are dropped.
+// names (doubled separators) are dropped. After a drive letter, "." names are dropped and
+// ".." takes away the name before it, and at the drive's root stays there, as on DOS; other
+// paths keep them for the host.
 DosPathParts splitDosPath(std::string_view dosPath, const DriveMap& drives);
 
 // Joins a host directory ("" is the current directory) and a name.

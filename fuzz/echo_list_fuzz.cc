@@ -1,5 +1,4 @@
 // The echo-list file named with -F, read by an index update that filters echo areas.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   disk.addFile("ECHO.LST", text);
   DosFiles files(disk, DriveMap());
 
-  const EchoList list = EchoList::read(files, "ECHO.LST");
-  FUZZ_REQUIRE(list.entries().size() <=
-               static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  AreaFile areas(files.open("MSGAREA.QOR", OpenMode::kRead));
+  const std::vector<std::string> tags = EchoList::echoTagsOf(areas);
+  const EchoList list = EchoList::read(files, "ECHO.LST", tags);
+  // At most one entry for each tag of the board, whatever the list holds.
+  FUZZ_REQUIRE(list.entries().size() <= tags.size());
   for (const std::string& entry : list.entries()) {
     FUZZ_REQUIRE(entry.size() <= EchoList::kMaxTagLength);
     FUZZ_REQUIRE(entry.find('\n') == std::string::npos);

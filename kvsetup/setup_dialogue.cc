@@ -211,6 +211,9 @@ int runKvsetup(const std::vector<std::string>& arguments, SetupHost& host) {
   console.write("Startup utility for KORVALE version 2.40\n\n");
 
   // The file can only be rebuilt, never edited; the old one goes as soon as the sysop agrees.
+  // The new one is made as the old one was: its mode, owner and group, which the other users
+  // of a shared board rely on.
+  HostEntry old;
   if (host.files.open(fileName, OpenMode::kUpdate) != nullptr) {
     bool rebuild = false;
     if (!askYesNo(console,
@@ -220,7 +223,7 @@ int runKvsetup(const std::vector<std::string>& arguments, SetupHost& host) {
       return endedEarly(console);
     }
     if (!rebuild) return 0;
-    host.files.remove(fileName);
+    host.files.remove(fileName, &old);
   }
 
   ParamRecord record;
@@ -241,7 +244,7 @@ int runKvsetup(const std::vector<std::string>& arguments, SetupHost& host) {
 
   console.clear();
   console.write("Writing file to disk\n\n");
-  switch (writeParamFile(host.files, fileName, record)) {
+  switch (writeParamFile(host.files, fileName, record, &old)) {
     case ParamWrite::kWritten:
       console.write(formatText("%s file created!\n\n", fileName.c_str()));
       return 0;

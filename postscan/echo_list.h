@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/dos_files.h"
+#include "records/area_record.h"
 
 namespace korvale {
 
@@ -22,18 +23,24 @@ class EchoList {
 
   // Reads the list from a text file: every line is an entry, the whole line without its
   // line end, blanks kept. The file is read front to back, so it may be a pipe. A file that
-  // cannot be opened gives an empty list.
-  static EchoList read(DosFiles& files, std::string_view fileName);
+  // cannot be opened gives an empty list. Only an entry equal to one of `tags` (ignoring
+  // letter case) can admit an area, so only such entries are kept, each once: memory follows
+  // the tags, not the list, however long it is.
+  static EchoList read(DosFiles& files, std::string_view fileName, std::vector<std::string> tags);
+
+  // The echo tags of the echo areas of the area file, the tags an echo list can admit; a
+  // record that cannot be read gives none.
+  static std::vector<std::string> echoTagsOf(AreaFile& areas);
 
   // True when an entry equals the tag as a whole, ignoring letter case.
   bool admits(std::string_view echoTag) const;
 
-  // The entries that a tag can equal, in list order: a line longer than any tag matches
-  // nothing and is not kept, so that memory does not grow with the length of the lines.
+  // The entries kept, in list order.
   const std::vector<std::string>& entries() const { return entries_; }
 
  private:
   std::vector<std::string> entries_;
+  std::vector<std::string> admitted_;  // the entries in upper case, sorted
 };
 
 }  // namespace korvale

@@ -188,17 +188,16 @@ void writeIndex(AreaJob& job, const char* areaLine) {
 int maintainIndexes(const RunOptions& options, const ExclusionTable& exclusions, DosFiles& files,
                     LocalConsole& screen) {
   const bool compile = options.compileIndexes;
-  EchoList echoList;
-  if (options.updateIndexes && !options.echoFileName.empty()) {
-    echoList = EchoList::read(files, options.echoFileName);
-  }
-
   auto areaFile = files.open("MSGAREA.QOR", OpenMode::kUpdate);
   if (areaFile == nullptr) {
     screen.write("MSGAREA.QOR Not found!\r\n");
     return 1;
   }
   AreaFile areas(std::move(areaFile));
+  EchoList echoList;
+  if (options.updateIndexes && !options.echoFileName.empty()) {
+    echoList = EchoList::read(files, options.echoFileName, EchoList::echoTagsOf(areas));
+  }
 
   std::vector<uint8_t> records;
   for (size_t k = 0; k < areas.areaCount(); ++k) {

@@ -89,8 +89,9 @@ bool readParamFile(DosFiles& files, std::string_view fileName, ParamRecord* reco
   return true;
 }
 
-ParamWrite writeParamFile(DosFiles& files, std::string_view fileName, const ParamRecord& record) {
-  DosFiles::Replacement replacement = files.createReplacement(fileName);
+ParamWrite writeParamFile(DosFiles& files, std::string_view fileName, const ParamRecord& record,
+                          const HostEntry* like) {
+  DosFiles::Replacement replacement = files.createReplacement(fileName, like);
   if (replacement.file == nullptr) return ParamWrite::kCannotCreate;
   std::array<uint8_t, ParamRecord::kSize> bytes;
   encodeParamRecord(record, bytes);

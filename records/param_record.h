@@ -63,8 +63,10 @@ enum class ParamWrite {
 
 // Writes the record as the whole file. The bytes go to a temporary file in the same
 // directory first, which then replaces the named file, so that an interrupted or failed
-// write never leaves a short file behind.
-ParamWrite writeParamFile(DosFiles& files, std::string_view fileName, const ParamRecord& record);
+// write never leaves a short file behind. The file keeps the mode, owner and group of the
+// one it replaces, or of `like` (when given) when there is none now.
+ParamWrite writeParamFile(DosFiles& files, std::string_view fileName, const ParamRecord& record,
+                          const HostEntry* like = nullptr);
 
 }  // namespace korvale
 

@@ -96,6 +96,8 @@ void PosixLocalConsole::setAttribute(uint8_t attribute) {
 
 bool PosixLocalConsole::readKeyboard(int timeoutMs) {
   if (keyboardFd_ < 0 || keyboardEnded_ || left_) return false;
+  // A run continued in the background and brought back with fg learns it here.
+  if (keyboardIsTerminal_) retakeTerminals();
   pollfd p{keyboardFd_, POLLIN, 0};
   int ready;
   do {

@@ -73,6 +73,9 @@ void writeReset(const Kept& t) {
 
 void putBack(Kept& t) {
   if (!t.applied.exchange(false)) return;
+  // Stopped and continued in the background, the run no longer holds the terminal: its
+  // settings are now those of whatever does (the shell, an editor), which stay.
+  if (!inForeground(t)) return;
   writeReset(t);
   ::tcsetattr(t.fd, TCSANOW, &t.found);
 }
@@ -86,7 +89,13 @@ void apply(Kept& t) {
 void onContinue(int) {
   const int savedErrno = errno;
   for (Kept& t : gTerminals) {
-    if (t.used.load() && !t.applied.load()) apply(t);
+    if (!t.used.load()) continue;
+    if (inForeground(t)) {
+      // Also after a stop that the run never saw (SIGSTOP), whose shell took the terminal.
+      apply(t);
+    } else {
+      t.applied.store(false);
+    }
   }
   errno = savedErrno;
 }
@@ -183,6 +192,14 @@ bool changeTerminal(int fd, TerminalChange change, const char* resetText, LetGo 
   change(&t->run);
   apply(*t);
   return true;
+}
+
+void retakeTerminals() {
+  for (Kept& t : gTerminals) {
+    if (!t.used.load() || t.applied.load() || !inForeground(t)) continue;
+    SignalsHeld held;
+    if (t.used.load() && !t.applied.load()) apply(t);
+  }
 }
 
 void restoreTerminal(int fd) {

@@ -12,8 +12,10 @@ namespace korvale {
 //
 // The program's controlling terminal is changed only from its foreground process group: a
 // run in the background changes nothing there (and so is never stopped for it) until a
-// SIGCONT finds it in the foreground. A stop (SIGTSTP, SIGTTIN, SIGTTOU) puts that terminal
-// back before the program stops; SIGCONT gives it the run's settings again.
+// SIGCONT finds it in the foreground, its restore at the end included (a run stopped and
+// continued in the background leaves the settings of whatever holds the terminal now). A
+// stop (SIGTSTP, SIGTTIN, SIGTTOU) puts that terminal back before the program stops;
+// SIGCONT in the foreground gives it the run's settings again.
 //
 // A terminal is known by its device, whichever descriptor names it. Up to kMaxTerminals.
 
@@ -38,6 +40,11 @@ bool changeTerminal(int fd, TerminalChange change, const char* resetText = nullp
 // Sets up the restore at exit() and on the signals, once (changeTerminal does it too). End-
 // of-program work registered after this call runs before the restore.
 void prepareTerminalRestore();
+
+// Gives every terminal the run changed its settings again where they are not there and the
+// run is in that terminal's foreground now: brought there with fg, a job that was running in
+// the background gets no SIGCONT. Costs no system call while every terminal has them.
+void retakeTerminals();
 
 // Puts back the terminal on fd and forgets it. Nothing when the run never changed it.
 void restoreTerminal(int fd);

@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,6 +21,7 @@
 #include "tests/program_runner.h"
 #include "tests/pty_caller.h"
 #include "tests/terminal_session.h"
+#include "tests/tmux.h"
 
 namespace korvale {
 namespace {
@@ -226,6 +230,128 @@ TEST(TerminalJobControl, AStoppedSearchGetsItsTerminalBackWhenContinued) {
     EXPECT_TRUE(terminal.waitFor("Search Aborted!", from)) << terminal.shown().substr(from);
     EXPECT_TRUE(shell.command("echo \"rc=$?.\"", "rc=0.")) << terminal.shown().substr(from);
   }
+}
+
+// A local caller's door in an interactive bash in tmux, as a sysop's window, that a sysop
+// stops from another window (kill -STOP, which the door never sees) and continues there
+// (kill -CONT): it goes on in the background, the shell holding the terminal. The door's
+// screen is a FIFO that the test reads only when it says so, so the door waits to write,
+// still searching, until then.
+class DoorContinuedInTheBackground {
+ public:
+  DoorContinuedInTheBackground() : board_(longLocalSearch()), fifo_(board_.path() + "/SCREEN") {
+    ready_ = start();
+  }
+  ~DoorContinuedInTheBackground() {
+    if (screen_ >= 0) ::close(screen_);
+  }
+  DoorContinuedInTheBackground(const DoorContinuedInTheBackground&) = delete;
+  DoorContinuedInTheBackground& operator=(const DoorContinuedInTheBackground&) = delete;
+
+  // Whether the door took the terminal, was stopped and now goes on in the background.
+  bool ready() const { return ready_; }
+  const BoardBuilder& files() const { return board_.files(); }
+  // Types keys into the window ("Enter" and "Space" are keys, as tmux names them).
+  void type(const std::string& keys) { tmux_.run("send-keys " + keys); }
+  // The settings of the window's terminal now.
+  termios settings() const {
+    termios t{};
+    const int fd = ::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::tcgetattr(fd, &t);
+      ::close(fd);
+    }
+    return t;
+  }
+  // Reads the door's screen until `text` has come (true), the door has ended or `reads`
+  // looks of 10 ms have passed.
+  bool readScreenUntil(const std::string& text, int reads = 3000) {
+    for (int i = 0; i < reads && shown_.find(text) == std::string::npos; ++i) {
+      pollfd p{screen_, POLLIN, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(screen_, buffer, sizeof buffer);
+      if (n == 0 && !shown_.empty()) return false;  // the door has ended
+      if (n > 0) shown_.append(buffer, static_cast<size_t>(n));
+    }
+    return shown_.find(text) != std::string::npos;
+  }
+  const std::string& shown() const { return shown_; }
+
+ private:
+  bool start() {
+    if (::mkfifo(fifo_.c_str(), 0600) != 0) return false;
+    screen_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    board_.files().writeFile("door.sh", "echo $$ > door.pid\nexec postscan > SCREEN\n");
+    tmux_.run("new-session -d -x 120 -y 30 -c " + board_.path() + " 'PATH=" + binDirectory() +
+              ":/usr/bin:/bin PS1=\"ready$ \" HISTFILE=/dev/null bash --norc --noprofile -i'");
+    // A capture of the window drops the blanks that end a line.
+    if (screen_ < 0 || tmux_.waitFor("ready$").find("ready$") == std::string::npos) return false;
+    terminal_ = tmux_.run("display -p '#{pane_tty}'");
+    while (!terminal_.empty() && terminal_.back() == '\n') terminal_.pop_back();
+    type("'sh door.sh' Enter");
+    if (!readScreenUntil("Press Space bar to abort the search") || !keyboardRaw(settings())) {
+      return false;
+    }
+    const pid_t door = std::stoi(board_.files().readFile("door.pid"));
+    if (door <= 1) return false;  // never a broadcast
+    auto state = [door] {
+      std::ifstream stat("/proc/" + std::to_string(door) + "/stat");
+      std::string pid, name, state;
+      stat >> pid >> name >> state;
+      return state;
+    };
+    ::kill(door, SIGSTOP);
+    if (!eventually([&] { return state() == "T"; }) ||
+        tmux_.waitFor("Stopped").find("Stopped") == std::string::npos) {
+      return false;
+    }
+    ::kill(door, SIGCONT);
+    return eventually([&] { return state() != "T"; }) && !keyboardRaw(settings());
+  }
+
+  const LineBoard board_;
+  const std::string fifo_;
+  Tmux tmux_;
+  std::string terminal_;
+  int screen_ = -1;
+  std::string shown_;
+  bool ready_ = false;
+};
+
+// While the door goes on, a full-screen program (here stty's raw settings) takes the
+// terminal; the door's end leaves its settings as they are.
+TEST(TerminalJobControl, ADoorContinuedInTheBackgroundLeavesTheTerminalAloneAtItsEnd) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is missing";
+  DoorContinuedInTheBackground door;
+  ASSERT_TRUE(door.ready()) << door.shown();
+  door.type("'stty -icanon -echo; stty -a >before.new; mv before.new before; wait; "
+            "stty -a >after.new; mv after.new after; stty sane' Enter");
+  ASSERT_TRUE(eventually([&] { return door.files().exists("before"); }));
+  EXPECT_TRUE(door.readScreenUntil("Sorry, No messages waiting for you")) << door.shown().size();
+  ASSERT_TRUE(eventually([&] { return door.files().exists("after"); }));
+  const std::string before = door.files().readFile("before");
+  EXPECT_NE(before.find("-icanon"), std::string::npos) << before;
+  EXPECT_EQ(door.files().readFile("after"), before);
+}
+
+// Brought to the foreground with fg (which sends a job bash knows to be running no SIGCONT),
+// the door takes its settings again at its next look for keys, so the caller's space bar
+// aborts the search at once, as after a stop the door saw.
+TEST(TerminalJobControl, ADoorContinuedInTheBackgroundGetsItsTerminalBackWithFg) {
+  if (!Tmux::available()) GTEST_SKIP() << "tmux is missing";
+  DoorContinuedInTheBackground door;
+  ASSERT_TRUE(door.ready()) << door.shown();
+  door.type("fg Enter");
+  // The door goes on as the test reads its screen; once it has its settings again, the test
+  // reads no more, so the door waits to write until the space bar is in.
+  const size_t before = door.shown().size();
+  ASSERT_TRUE(eventually([&] {
+    door.readScreenUntil(std::string(1, '\0'), 1);
+    return keyboardRaw(door.settings());
+  })) << door.shown().size() - before << " bytes read";
+  door.type("Space");
+  EXPECT_TRUE(door.readScreenUntil("Search Aborted!")) << door.shown().size();
 }
 
 }  // namespace

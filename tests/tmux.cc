@@ -24,7 +24,11 @@ std::string commandOutput(const std::string& command) {
 
 }  // namespace
 
-Tmux::Tmux() : socket_("korvale-test-" + std::to_string(::getpid())) {}
+// A server of its own for each object: one still going down must not take the next's session.
+Tmux::Tmux() {
+  static int made = 0;
+  socket_ = "korvale-test-" + std::to_string(::getpid()) + "-" + std::to_string(++made);
+}
 
 Tmux::~Tmux() { run("kill-server"); }
 

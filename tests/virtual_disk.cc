@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace korvale {
@@ -14,9 +15,38 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string normal(std::string path) {
-  while (path.starts_with("./")) path.erase(0, 2);
-  return path;
+// The path a real disk would follow: "." names go, ".." takes away the name before it (and
+// stays at "/"), doubled and trailing separators go.
+std::string normal(const std::string& path) {
+  const bool absolute = path.starts_with('/');
+  std::vector<std::string> names;
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == ".." && !names.empty() && names.back() != "..") {
+      names.pop_back();
+    } else if (name != ".." || !absolute) {
+      names.push_back(name);
+    }
+  }
+  std::string out = absolute ? "/" : "";
+  for (const std::string& name : names) {
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += name;
+  }
+  return out;
+}
+
+// Whether the path's last name is a DOS name: up to 8 characters, then up to 3 after one dot.
+bool fits83(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const size_t dot = name.find('.');
+  if (dot == std::string::npos) return !name.empty() && name.size() <= 8;
+  return dot > 0 && dot <= 8 && name.size() - dot - 1 <= 3 &&
+         name.find('.', dot + 1) == std::string::npos;
 }
 
 }  // namespace
@@ -83,6 +113,24 @@ class VirtualFile : public File {
     return true;
   }
 
+  bool setLength(uint64_t length) override {
+    disk_.calls_.push_back("length " + path_ + " " + std::to_string(length));
+    bytes_->resize(length, '\0');
+    return true;
+  }
+
+  void keepAttributesOf(const HostEntry& old) override {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", old.mode);
+    disk_.calls_.push_back("attributes " + path_ + " " + mode + " " + std::to_string(old.owner) +
+                           ":" + std::to_string(old.group));
+    const auto it = disk_.files_.find(path_);
+    if (it == disk_.files_.end()) return;
+    it->second.mode = old.mode;
+    it->second.owner = old.owner;
+    it->second.group = old.group;
+  }
+
  private:
   void put(uint64_t offset, const void* buffer, size_t size) {
     times_->modified = times_->changed = disk_.fileSystemNow();
@@ -101,7 +149,7 @@ class VirtualFile : public File {
 VirtualDisk::Node VirtualDisk::newNode(std::string bytes, bool readOnly) {
   const int64_t now = fileSystemNow();
   return Node{std::make_shared<std::string>(std::move(bytes)), readOnly,
-              std::make_shared<FileTimes>(FileTimes{now, now})};
+              std::make_shared<FileTimes>(FileTimes{now, now}), readOnly ? 0444u : 0666u};
 }
 
 int64_t VirtualDisk::fileSystemNow() const {
@@ -132,6 +180,15 @@ void VirtualDisk::addDirectory(const std::string& path) {
     directories_.insert(dir);
     if (dir == "/") break;
   }
+}
+
+void VirtualDisk::setAttributes(const std::string& path, uint32_t mode, uint32_t owner,
+                                uint32_t group) {
+  const auto it = files_.find(normal(path));
+  if (it == files_.end()) return;
+  it->second.mode = mode;
+  it->second.owner = owner;
+  it->second.group = group;
 }
 
 std::string VirtualDisk::contents(const std::string& path) const {
@@ -171,6 +228,9 @@ HostEntry VirtualDisk::stat(const std::string& path) {
     entry.exists = entry.regular = true;
     entry.readOnly = it->second.readOnly;
     entry.times = *it->second.times;
+    entry.mode = it->second.mode;
+    entry.owner = it->second.owner;
+    entry.group = it->second.group;
   } else if (directories_.count(p) != 0) {
     entry.exists = entry.directory = true;
   }
@@ -193,6 +253,7 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
   if (it == files_.end()) {
     if (mode != HostOpen::kTruncate && mode != HostOpen::kTemporary) return fail(ENOENT);
     if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
+    if (only83Names_ && !fits83(p)) return fail(EINVAL);
     it = files_.emplace(p, newNode("", false)).first;
   } else if (mode == HostOpen::kTruncate) {
     it->second.bytes->clear();
@@ -208,6 +269,7 @@ bool VirtualDisk::rename(const std::string& from, const std::string& to) {
   for (const std::string& part : renameFaults_) {
     if (normal(to).find(part) != std::string::npos) return false;
   }
+  if (only83Names_ && !fits83(normal(to))) return false;
   const auto it = files_.find(normal(from));
   if (it == files_.end()) return false;
   Node node = it->second;

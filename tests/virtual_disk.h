@@ -13,9 +13,10 @@
 namespace korvale {
 
 // An in-memory disk for unit tests: files and directories by host path, a read-only flag per
-// file, and a log of the directories listed. Paths are taken as given ("a/b", no "." parts).
-// A clock that moves only when the test says stamps the files: the steady clock, and the
-// file system's clock, which may stand apart from it and keep a coarse grain.
+// file, and a log of the directories listed. Paths are followed as a real disk does ("a/b",
+// "a/./b" and "a/c/../b" are one path), without links. A clock that moves only when the test
+// says stamps the files: the steady clock, and the file system's clock, which may stand apart
+// from it and keep a coarse grain.
 class VirtualDisk : public DiskInterface {
  public:
   void addFile(const std::string& path, std::string bytes, bool readOnly = false);
@@ -43,6 +44,12 @@ class VirtualDisk : public DiskInterface {
   void failListings(std::string pathPart) { listingFaults_.push_back(std::move(pathPart)); }
   // Renames onto a path that contains the text fail.
   void failRenames(std::string pathPart) { renameFaults_.push_back(std::move(pathPart)); }
+  // Like a file system that keeps only 8.3 names (Linux msdos): creating a file under a
+  // longer name, or one starting with a dot, fails with EINVAL, and renaming onto one fails.
+  void keepOnly83Names() { only83Names_ = true; }
+  // The mode, owner and group that stat reports for a file (0666 or, read-only, 0444, owned
+  // by 0:0 unless set).
+  void setAttributes(const std::string& path, uint32_t mode, uint32_t owner, uint32_t group);
   // Called after each successful directory listing with the directory's path: a test can
   // change the disk there, say remove the directory while it is being scanned.
   void afterListing(std::function<void(const std::string& directory)> hook) {
@@ -71,7 +78,8 @@ class VirtualDisk : public DiskInterface {
 
   // The directories listed so far, in order.
   const std::vector<std::string>& listed() const { return listed_; }
-  // What reached the disk so far, in order: "write PATH", "sync PATH", "rename FROM TO",
+  // What reached the disk so far, in order: "write PATH", "sync PATH", "length PATH N",
+  // "attributes PATH MODE OWNER:GROUP" (mode in octal), "rename FROM TO",
   // "sync directory PATH".
   const std::vector<std::string>& calls() const { return calls_; }
 
@@ -94,6 +102,9 @@ class VirtualDisk : public DiskInterface {
     std::shared_ptr<std::string> bytes;
     bool readOnly = false;
     std::shared_ptr<FileTimes> times;
+    uint32_t mode = 0666;
+    uint32_t owner = 0;
+    uint32_t group = 0;
   };
   Node newNode(std::string bytes, bool readOnly);
   friend class VirtualFile;
@@ -110,6 +121,7 @@ class VirtualDisk : public DiskInterface {
   std::vector<std::pair<std::string, int>> openFaults_;
   std::vector<std::string> listingFaults_;
   std::vector<std::string> renameFaults_;
+  bool only83Names_ = false;
   std::function<void(const std::string&)> afterListing_;
   std::function<void(const std::string&)> afterRead_;
   int64_t steady_ = int64_t{1000000} * 1000000000;  // an arbitrary start

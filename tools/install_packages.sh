@@ -3,7 +3,7 @@
 # the command line), only those missing: as root directly, otherwise through sudo.
 set -eu
 missing=
-for package in cmake g++ ninja-build libgtest-dev libgmock-dev tmux socat telnet groff-base man-db \
+for package in cmake g++ ninja-build libgtest-dev libgmock-dev tmux socat telnet strace groff-base man-db \
   dpkg-dev file crashmail "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
     missing="$missing $package"
