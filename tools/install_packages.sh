@@ -4,7 +4,7 @@
 set -eu
 missing=
 for package in cmake g++ ninja-build libgtest-dev libgmock-dev tmux socat telnet groff-base man-db \
-  dpkg-dev file "$@"; do
+  mandoc dpkg-dev file "$@"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
     missing="$missing $package"
 done
