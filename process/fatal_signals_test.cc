@@ -19,14 +19,20 @@ namespace {
 
 int gReportFd = -1;
 
+// Safe in a signal handler. A report that does not arrive shows in the expectations, so the
+// count written is not needed; a fortified write's count cannot be cast away with (void).
+void report(char letter) {
+  [[maybe_unused]] const ssize_t written = ::write(gReportFd, &letter, 1);
+}
+
 void reportA() {
   const int savedErrno = errno;
-  (void)::write(gReportFd, "a", 1);
+  report('a');
   errno = savedErrno;
 }
-void reportB() { (void)::write(gReportFd, "b", 1); }
+void reportB() { report('b'); }
 
-void markHandled(int) { (void)::write(gReportFd, "h", 1); }
+void markHandled(int) { report('h'); }
 
 struct Ending {
   std::string report;  // what the cleanups and handlers wrote, in order
@@ -70,7 +76,7 @@ TEST(FatalSignals, CleanupsRunNewestFirstAndTheSignalEndsTheProgram) {
       addFatalSignalCleanup(reportA);
       addFatalSignalCleanup(reportB);
       ::raise(signal);
-      (void)::write(gReportFd, "!", 1);  // never reached
+      report('!');  // never reached
     });
     EXPECT_EQ(ending.report, "ba");
     EXPECT_EQ(ending.signal, signal);

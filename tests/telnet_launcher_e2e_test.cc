@@ -1,6 +1,8 @@
 // The telnet launcher of examples/ as a sysop runs it: socat listens on a TCP port and hands
 // each connection to postscan on descriptor 3 (telnet:3); each caller who connects gets a
-// whole session of his own, and the door's local screen goes to the board's log.
+// whole session of his own, and the door's local screen goes to the board's log. The
+// program may be named by a path relative to where the launcher starts; one that cannot run
+// stops the launcher at once, before any caller gets nothing.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -87,22 +89,46 @@ std::string withoutNegotiation(const std::string& bytes) {
   return text;
 }
 
+const std::string kLauncher = std::string(KORVALE_EXAMPLES_DIR) + "/telnet-door.sh";
+
 TEST(TelnetLauncher, EachConnectionGetsAWholeSessionOfItsOwn) {
   if (std::system("command -v socat >/dev/null 2>&1") != 0) GTEST_SKIP() << "socat is missing";
+  struct Case {
+    const char* name;
+    std::string directory;  // where the launcher is started
+    std::string program;
+  } cases[] = {
+      {"absolute path", "", programPath("postscan")},
+      {"path relative to the launcher's directory", std::string(KORVALE_BIN_DIR) + "/..",
+       "bin/postscan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineBoard board("1");
+    const uint16_t port = freePort();
+    FaultProcess launcher(kLauncher, {board.path(), std::to_string(port), c.program}, c.directory,
+                          {});
+    for (int caller = 0; caller < 2; ++caller) {
+      SCOPED_TRACE(testing::Message() << "caller " << caller);
+      const int fd = connectWithin(port, std::chrono::seconds(20));
+      ASSERT_GE(fd, 0) << "the launcher does not listen on port " << port;
+      const std::string received = readToEnd(fd, std::chrono::seconds(30));
+      ::close(fd);
+      EXPECT_EQ(withoutNegotiation(received), kColourOpening + kColourNothingFound);
+    }
+    const std::string session = kLocalOpening + kPlainOpening + kPlainNothingFound;
+    EXPECT_EQ(board.files().readFile("door.log"), session + session);
+  }
+}
+
+TEST(TelnetLauncher, AProgramThatCannotRunStopsItBeforeItListens) {
   LineBoard board("1");
   const uint16_t port = freePort();
-  FaultProcess launcher(std::string(KORVALE_SOURCE_DIR) + "/examples/telnet-door.sh",
-                        {board.path(), std::to_string(port), programPath("postscan")}, "", {});
-  for (int caller = 0; caller < 2; ++caller) {
-    SCOPED_TRACE(testing::Message() << "caller " << caller);
-    const int fd = connectWithin(port, std::chrono::seconds(20));
-    ASSERT_GE(fd, 0) << "the launcher does not listen on port " << port;
-    const std::string received = readToEnd(fd, std::chrono::seconds(30));
-    ::close(fd);
-    EXPECT_EQ(withoutNegotiation(received), kColourOpening + kColourNothingFound);
-  }
-  const std::string session = kLocalOpening + kPlainOpening + kPlainNothingFound;
-  EXPECT_EQ(board.files().readFile("door.log"), session + session);
+  const ProgramResult r = runProgram(
+      {kLauncher, {board.path(), std::to_string(port), "no/postscan"}, board.path(), {}, ""});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.errors, "telnet-door.sh: " + board.path() + "/no/postscan: no such program\n");
+  EXPECT_LT(connectWithin(port, std::chrono::seconds(1)), 0);
 }
 
 }  // namespace
