@@ -111,7 +111,7 @@ void Search::searchAreaIndex(File& index) {
                                       kMaxMessageNumber)
                  : 0;
   std::vector<uint8_t> block;
-  IndexRecord record;
+  IndexRecordView record;
   for (uint64_t first = 0; first < records;) {
     const uint64_t count = std::min<uint64_t>(records - first, kIndexBlock / IndexRecord::kSize);
     block.resize(count * IndexRecord::kSize);

@@ -5,9 +5,12 @@
 
 namespace korvale {
 
-std::string fixedText(std::span<const uint8_t> slot) {
-  const auto end = std::find(slot.begin(), slot.end(), 0);
-  return std::string(slot.begin(), end);
+std::string fixedText(std::span<const uint8_t> slot) { return std::string(fixedTextView(slot)); }
+
+std::string_view fixedTextView(std::span<const uint8_t> slot) {
+  if (slot.empty()) return {};
+  const char* text = reinterpret_cast<const char*>(slot.data());
+  return std::string_view(text, ::strnlen(text, slot.size()));
 }
 
 void putFixedText(std::span<uint8_t> slot, std::string_view text) {

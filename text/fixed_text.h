@@ -10,6 +10,8 @@ namespace korvale {
 
 // The text of a NUL-terminated slot: up to the first NUL, or the whole slot when it holds none.
 std::string fixedText(std::span<const uint8_t> slot);
+// The same text where it lies, for a reader that only compares it: valid while the slot is.
+std::string_view fixedTextView(std::span<const uint8_t> slot);
 
 // Writes text into a slot as a NUL-terminated string, cut to the slot's size less one, and
 // zeroes every byte after the terminator. An empty slot is left untouched.
