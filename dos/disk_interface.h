@@ -14,7 +14,8 @@ namespace korvale {
 class File {
  public:
   virtual ~File() = default;
-  // Current length in bytes, or -1 when it cannot be taken.
+  // Length in bytes, or -1 when it cannot be taken: as the open found it while this File
+  // has written nothing, as it is now after that.
   virtual int64_t length() = 0;
   // Reads up to size bytes from offset; returns the count read (short at the end of the
   // file), or -1 on an error.

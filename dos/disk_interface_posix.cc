@@ -18,13 +18,16 @@ namespace {
 
 class PosixFile : public File {
  public:
-  // mode: the file's st_mode when the open took it, 0 otherwise.
-  PosixFile(int fd, mode_t mode) : fd_(fd), mode_(mode) {}
+  // known: the file's status as the open took it, st_mode 0 when it took none.
+  PosixFile(int fd, const struct stat& known)
+      : fd_(fd), mode_(known.st_mode), size_(known.st_mode != 0 ? known.st_size : -1) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
   int64_t length() override {
+    // The open's fstat serves until this file writes: one fstat per file opened.
+    if (size_ >= 0) return size_;
     struct stat st;
     if (::fstat(fd_, &st) != 0) return -1;
     return st.st_size;
@@ -46,6 +49,7 @@ class PosixFile : public File {
   }
 
   bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+    size_ = -1;
     size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (done < size) {
@@ -100,6 +104,7 @@ class PosixFile : public File {
  private:
   int fd_;
   const mode_t mode_;
+  int64_t size_;  // as the open found it, -1 when unknown or written since
 };
 
 EntryKind kindOf(unsigned char type) {
@@ -189,7 +194,7 @@ std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen 
     }
   }
   if (mode == HostOpen::kTemporary) rememberTemporaryFile(path);
-  return std::make_unique<PosixFile>(fd, st.st_mode);
+  return std::make_unique<PosixFile>(fd, st);
 }
 
 bool RealDiskInterface::remove(const std::string& path) {
@@ -219,7 +224,9 @@ std::unique_ptr<File> RealDiskInterface::createUnnamed(const std::string& direct
   const int fd = ::open(directory.empty() ? "." : directory.c_str(),
                         O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixFile>(fd, S_IFREG | 0666);
+  struct stat empty {};
+  empty.st_mode = S_IFREG | 0666;
+  return std::make_unique<PosixFile>(fd, empty);
 }
 
 uint64_t RealDiskInterface::uniqueNumber() {

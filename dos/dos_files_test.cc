@@ -93,6 +93,26 @@ TEST_F(DosFilesOnDisk, OpensAndCreatesThroughTheLookup) {
             dir_.path() + "/Msgs/Area1/POSTSCAN.IDX");
 }
 
+TEST_F(DosFilesOnDisk, AFilesLengthFollowsItsOwnWrites) {
+  DosFiles files(disk_, drives_);
+  auto updated = files.open("C:\\MSGS\\AREA1\\NOTES.TXT", OpenMode::kUpdate);
+  ASSERT_NE(updated, nullptr);
+  EXPECT_EQ(updated->length(), 5);
+  ASSERT_TRUE(updated->writeAt(9, "x", 1));
+  EXPECT_EQ(updated->length(), 10);
+  auto created = files.open("C:\\MSGS\\AREA1\\NEW.IDX", OpenMode::kCreate);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->length(), 0);
+  ASSERT_TRUE(created->writeAt(0, "abc", 3));
+  EXPECT_EQ(created->length(), 3);
+  DosFiles::Replacement replacement = files.createReplacement("C:\\MSGS\\AREA1\\2.MSG");
+  ASSERT_NE(replacement.file, nullptr);
+  EXPECT_EQ(replacement.file->length(), 0);
+  ASSERT_TRUE(replacement.file->writeAt(0, "four", 4));
+  EXPECT_EQ(replacement.file->length(), 4);
+  files.discard(&replacement);
+}
+
 TEST_F(DosFilesOnDisk, ReadOnlyFilesRefuseUpdateDeleteAndReplaceEvenForRoot) {
   DosFiles files(disk_, drives_);
   const char* locked = "C:\\MSGS\\AREA1\\LOCKED.IDX";
