@@ -16,6 +16,23 @@ namespace korvale {
 
 namespace {
 
+// Reads up to size bytes from offset, in as many pieces as it takes; the count read (short
+// at the end of the file), or -1 on an error.
+int64_t readFrom(int fd, uint64_t offset, void* buffer, size_t size) {
+  size_t done = 0;
+  auto* out = static_cast<char*>(buffer);
+  while (done < size) {
+    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
 class PosixFile : public File {
  public:
   // known: the file's status as the open took it, st_mode 0 when it took none.
@@ -34,18 +51,7 @@ class PosixFile : public File {
   }
 
   int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
-    size_t done = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (done < size) {
-      const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return readFrom(fd_, offset, buffer, size);
   }
 
   bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
@@ -119,6 +125,51 @@ EntryKind kindOf(unsigned char type) {
   }
 }
 
+// Opens path in a host mode; the descriptor, or -1 with errno's value in *error (when given).
+// *st is the file's status where the open had to take it (the listing did not tell a regular
+// file, or a stream), with st_mode 0 otherwise.
+int openFile(const std::string& path, HostOpen mode, int* error, EntryKind listed,
+             struct stat* st) {
+  // Non-blocking, so that a FIFO or a device put where a file was listed cannot hold the open.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  switch (mode) {
+    case HostOpen::kRead:
+    case HostOpen::kStream:
+      flags |= O_RDONLY;
+      break;
+    case HostOpen::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case HostOpen::kTruncate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case HostOpen::kTemporary:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return -1;
+  }
+  *st = {};
+  if (listed != EntryKind::kRegular || mode == HostOpen::kStream) {
+    const bool known = ::fstat(fd, st) == 0;
+    if (known && mode == HostOpen::kStream && S_ISFIFO(st->st_mode)) {
+      // A pipe is read as it comes, waiting for its writer; one without a writer reads as empty.
+      ::fcntl(fd, F_SETFL, O_RDONLY);
+    } else if (!known || !S_ISREG(st->st_mode)) {
+      ::close(fd);
+      if (error != nullptr) *error = kNotRegularFile;
+      return -1;
+    }
+  }
+  return fd;
+}
+
 }  // namespace
 
 ListStatus RealDiskInterface::listDirectory(const std::string& path, std::vector<std::string>* names,
@@ -156,45 +207,21 @@ HostEntry RealDiskInterface::stat(const std::string& path) {
 
 std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen mode, int* error,
                                               EntryKind listed) {
-  // Non-blocking, so that a FIFO or a device put where a file was listed cannot hold the open.
-  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  switch (mode) {
-    case HostOpen::kRead:
-    case HostOpen::kStream:
-      flags |= O_RDONLY;
-      break;
-    case HostOpen::kReadWrite:
-      flags |= O_RDWR;
-      break;
-    case HostOpen::kTruncate:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
-      break;
-    case HostOpen::kTemporary:
-      flags |= O_RDWR | O_CREAT | O_EXCL;
-      break;
-  }
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (error != nullptr) *error = errno;
-    return nullptr;
-  }
-  struct stat st {};
-  if (listed != EntryKind::kRegular || mode == HostOpen::kStream) {
-    const bool known = ::fstat(fd, &st) == 0;
-    if (known && mode == HostOpen::kStream && S_ISFIFO(st.st_mode)) {
-      // A pipe is read as it comes, waiting for its writer; one without a writer reads as empty.
-      ::fcntl(fd, F_SETFL, O_RDONLY);
-    } else if (!known || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      if (error != nullptr) *error = kNotRegularFile;
-      return nullptr;
-    }
-  }
+  struct stat st;
+  const int fd = openFile(path, mode, error, listed, &st);
+  if (fd < 0) return nullptr;
   if (mode == HostOpen::kTemporary) rememberTemporaryFile(path);
   return std::make_unique<PosixFile>(fd, st);
+}
+
+int64_t RealDiskInterface::readFront(const std::string& path, EntryKind listed, void* buffer,
+                                     size_t size) {
+  struct stat st;
+  const int fd = openFile(path, HostOpen::kRead, nullptr, listed, &st);
+  if (fd < 0) return -1;
+  const int64_t n = readFrom(fd, 0, buffer, size);
+  ::close(fd);
+  return n;
 }
 
 bool RealDiskInterface::remove(const std::string& path) {
