@@ -5,13 +5,6 @@
 
 namespace korvale {
 
-bool decodeIndexRecord(std::span<const uint8_t> in, IndexRecordView* out) {
-  if (in.size() < IndexRecord::kSize) return false;
-  out->toUserName = fixedTextView(in.subspan(0, 36));
-  out->attributeWord = decodeLE16(&in[36]);
-  return true;
-}
-
 void encodeIndexRecord(const IndexRecord& record, std::span<uint8_t, IndexRecord::kSize> out) {
   putFixedText(out.subspan(0, 36), record.toUserName);
   encodeLE16(&out[36], record.attributeWord);

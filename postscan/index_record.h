@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/fixed_text.h"
+#include "text/little_endian.h"
+
 namespace korvale {
 
 // One record of an area's POSTSCAN.IDX, 38 bytes; record i stands for message number i + 1:
@@ -25,7 +28,13 @@ struct IndexRecordView {
 };
 
 // False when fewer than kSize bytes are given. A name without a NUL ends at the slot's end.
-bool decodeIndexRecord(std::span<const uint8_t> in, IndexRecordView* out);
+// Inline, as the search decodes every record of every index.
+inline bool decodeIndexRecord(std::span<const uint8_t> in, IndexRecordView* out) {
+  if (in.size() < IndexRecord::kSize) return false;
+  out->toUserName = fixedTextView(in.subspan(0, 36));
+  out->attributeWord = decodeLE16(&in[36]);
+  return true;
+}
 // The name is cut to 35 characters; the bytes after its terminator are zero.
 void encodeIndexRecord(const IndexRecord& record, std::span<uint8_t, IndexRecord::kSize> out);
 

@@ -194,13 +194,6 @@ void Search::showNumberLine() {
 
 }  // namespace
 
-bool isForCaller(const CallerInfo& caller, bool includeReceived, std::string_view toUserName,
-                 uint16_t attributeWord) {
-  const bool named = (!caller.name2.empty() && equalsNoCase(toUserName, caller.name2)) ||
-                     (!caller.name1.empty() && equalsNoCase(toUserName, caller.name1));
-  return named && (includeReceived || (attributeWord & MessageHeader::kReceived) == 0);
-}
-
 SearchEnd searchWaitingMail(SearchContext& context) { return Search(context).run(); }
 
 }  // namespace korvale

@@ -7,12 +7,6 @@ namespace korvale {
 
 std::string fixedText(std::span<const uint8_t> slot) { return std::string(fixedTextView(slot)); }
 
-std::string_view fixedTextView(std::span<const uint8_t> slot) {
-  if (slot.empty()) return {};
-  const char* text = reinterpret_cast<const char*>(slot.data());
-  return std::string_view(text, ::strnlen(text, slot.size()));
-}
-
 void putFixedText(std::span<uint8_t> slot, std::string_view text) {
   if (slot.empty()) return;
   std::fill(slot.begin(), slot.end(), 0);
