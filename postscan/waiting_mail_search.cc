@@ -22,7 +22,8 @@ constexpr size_t kIndexBlock = 1724 * IndexRecord::kSize;  // a whole classic in
 
 class Search {
  public:
-  explicit Search(SearchContext& c) : c_(c) {}
+  explicit Search(SearchContext& c)
+      : c_(c), rule_{c.caller.name1, c.caller.name2, c.options.includeReceived} {}
 
   SearchEnd run();
 
@@ -39,6 +40,7 @@ class Search {
   }
 
   SearchContext& c_;
+  const MatchRule rule_;
   std::string numberLine_;
   unsigned foundCount_ = 0;
   // The search's fixed buffers: a block of index records, one message header.
@@ -115,6 +117,7 @@ void Search::searchAreaIndex(File& index) {
                                       kMaxMessageNumber)
                  : 0;
   if (records > 0) block_.resize(kIndexBlock);
+  const MatchRule rule = rule_;  // a copy the loop keeps in registers
   IndexRecordView record;
   for (uint64_t first = 0; first < records;) {
     const uint64_t count = std::min<uint64_t>(records - first, kIndexBlock / IndexRecord::kSize);
@@ -125,8 +128,7 @@ void Search::searchAreaIndex(File& index) {
     for (uint64_t i = 0; i < got; ++i) {
       decodeIndexRecord(std::span(block_).subspan(i * IndexRecord::kSize, IndexRecord::kSize),
                         &record);
-      if (isForCaller(c_.caller, c_.options.includeReceived, record.toUserName,
-                      record.attributeWord)) {
+      if (rule.isForCaller(record.toUserName, record.attributeWord)) {
         noteMatch(static_cast<uint32_t>(first + i + 1), record.attributeWord);
       }
     }
@@ -164,7 +166,7 @@ void Search::scanHeader(int64_t n, uint32_t number) {
   MessageHeader header;
   // A file shorter than a header holds no recipient.
   if (n == static_cast<int64_t>(header_.size()) && decodeMessageHeader(header_, &header) &&
-      isForCaller(c_.caller, c_.options.includeReceived, header.toUserName, header.attributeWord)) {
+      rule_.isForCaller(header.toUserName, header.attributeWord)) {
     noteMatch(number, header.attributeWord);
   }
 }

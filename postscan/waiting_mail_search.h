@@ -37,13 +37,18 @@ SearchEnd searchWaitingMail(SearchContext& context);
 
 // The match rule: the recipient equals name2 or name1 ignoring case (an empty caller name
 // matches nothing), and the message is not yet received unless received ones are wanted.
-// Inline, as the search asks it of every record.
-inline bool isForCaller(const CallerInfo& caller, bool includeReceived,
-                        std::string_view toUserName, uint16_t attributeWord) {
-  if (!includeReceived && (attributeWord & MessageHeader::kReceived) != 0) return false;
-  return (!caller.name2.empty() && equalsNoCase(toUserName, caller.name2)) ||
-         (!caller.name1.empty() && equalsNoCase(toUserName, caller.name1));
-}
+// Inline and over views of the caller's names, so that the search's loop over every record
+// keeps them at hand.
+struct MatchRule {
+  std::string_view name1, name2;
+  bool includeReceived = false;
+
+  bool isForCaller(std::string_view toUserName, uint16_t attributeWord) const {
+    if (!includeReceived && (attributeWord & MessageHeader::kReceived) != 0) return false;
+    return (!name2.empty() && equalsNoCase(toUserName, name2)) ||
+           (!name1.empty() && equalsNoCase(toUserName, name1));
+  }
+};
 
 }  // namespace korvale
 

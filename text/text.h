@@ -40,7 +40,7 @@ inline bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 inline bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    if (a[i] != b[i] && upperAscii(a[i]) != upperAscii(b[i])) return false;
   }
   return true;
 }
