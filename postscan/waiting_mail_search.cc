@@ -125,9 +125,9 @@ void Search::searchAreaIndex(File& index) {
         index.readAt(first * IndexRecord::kSize, block_.data(), count * IndexRecord::kSize);
     // The index may have been shortened by a rebuild under way: what is there is read.
     const uint64_t got = n > 0 ? static_cast<uint64_t>(n) / IndexRecord::kSize : 0;
-    for (uint64_t i = 0; i < got; ++i) {
-      decodeIndexRecord(std::span(block_).subspan(i * IndexRecord::kSize, IndexRecord::kSize),
-                        &record);
+    const uint8_t* bytes = block_.data();
+    for (uint64_t i = 0; i < got; ++i, bytes += IndexRecord::kSize) {
+      decodeIndexRecord(std::span(bytes, IndexRecord::kSize), &record);
       if (rule.isForCaller(record.toUserName, record.attributeWord)) {
         noteMatch(static_cast<uint32_t>(first + i + 1), record.attributeWord);
       }
