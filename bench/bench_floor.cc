@@ -3,9 +3,10 @@
 // in one read; each message directory is listed once and each header read once by the name
 // the listing gave (an update reads only the messages whose statx says they changed since
 // the index, as postscan decides it); each index is written in one write, under a temporary
-// name renamed over the old one; the screen text goes out in one
-// write at the end. The rules of the board files are those of the programs, but only as far
-// as bench boards need them (every area readable, directories named as DOS paths).
+// name renamed over the old one; the screen text goes out in one write at the end. Names are
+// compared where they lie, and nothing is allocated for a record or a message. The rules of
+// the board files are those of the programs, but only as far as bench boards need them (every
+// area readable, directories named as DOS paths).
 //
 // Usage, in the board's home directory: bench_floor search|compile|update
 #include <dirent.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -120,35 +122,48 @@ std::vector<Area> readAreas() {
 struct Listing {
   bool any = false;  // some *.msg entry
   uint32_t highest = 0;
-  std::vector<std::pair<uint32_t, std::string>> messages;  // ascending numbers
+  std::string names;  // the listed names of the messages, each ended by a NUL
+  std::vector<std::pair<uint32_t, uint32_t>> messages;  // number, name's offset; ascending
   std::string indexName = "POSTSCAN.IDX";
+
+  const char* nameAt(uint32_t offset) const { return names.c_str() + offset; }
 };
 
 bool listArea(std::string* dir, ParentListings& parents, Listing* listing) {
-  std::vector<std::string> names;
-  if (!listDirectory(*dir, &names)) {
+  DIR* d = ::opendir(dir->c_str());
+  if (d == nullptr) {
     *dir = resolveCase(*dir, parents);
-    if (!listDirectory(*dir, &names)) return false;
+    d = ::opendir(dir->c_str());
+    if (d == nullptr) return false;
   }
-  for (const std::string& name : names) {
-    if (strcasecmp(name.c_str(), "POSTSCAN.IDX") == 0) listing->indexName = name;
-    if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".msg") != 0) continue;
+  while (const dirent* e = ::readdir(d)) {
+    const char* name = e->d_name;
+    const size_t size = std::strlen(name);
+    if (strcasecmp(name, "POSTSCAN.IDX") == 0) listing->indexName = name;
+    if (size < 4 || strcasecmp(name + size - 4, ".msg") != 0) continue;
     listing->any = true;
     uint32_t n = 0;
     size_t i = 0;
-    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && n < 65536; ++i) {
+    for (; i < size && name[i] >= '0' && name[i] <= '9' && n < 65536; ++i) {
       n = n * 10 + static_cast<uint32_t>(name[i] - '0');
     }
     if (n == 0 || n > 65535) continue;
     listing->highest = std::max(listing->highest, n);
-    if (i == name.size() - 4 && name[0] != '0') listing->messages.emplace_back(n, name);
+    if (i == size - 4 && name[0] != '0') {
+      listing->messages.emplace_back(n, static_cast<uint32_t>(listing->names.size()));
+      listing->names.append(name, size + 1);
+    }
   }
+  ::closedir(d);
   std::sort(listing->messages.begin(), listing->messages.end());
   return true;
 }
 
-// The recipient and attribute word of a message, read once by its listed name.
-bool readHeader(const std::string& path, uint8_t* header) {
+// The header of a message, read once by its listed name: path holds the directory and a
+// slash at its first base bytes, and the name is put after them.
+bool readHeader(std::string& path, size_t base, const char* name, uint8_t* header) {
+  path.resize(base);
+  path += name;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const ssize_t n = ::read(fd, header, kHeaderSize);
@@ -162,12 +177,13 @@ struct Caller {
   unsigned found = 0;
   std::string numbers;
 
+  // The name compared where it lies.
   bool isFor(const uint8_t* toUserName, uint16_t attributeWord) const {
-    const std::string to(reinterpret_cast<const char*>(toUserName),
-                         strnlen(reinterpret_cast<const char*>(toUserName), kNameSlot));
-    return (strcasecmp(to.c_str(), name2.c_str()) == 0 ||
-            strcasecmp(to.c_str(), name1.c_str()) == 0) &&
-           (attributeWord & 4) == 0;
+    if ((attributeWord & 4) != 0) return false;
+    const char* to = reinterpret_cast<const char*>(toUserName);
+    const size_t size = strnlen(to, kNameSlot);
+    return (size == name2.size() && strncasecmp(to, name2.data(), size) == 0) ||
+           (size == name1.size() && strncasecmp(to, name1.data(), size) == 0);
   }
   void note(uint32_t number, uint16_t attributeWord) {
     ++found;
@@ -176,13 +192,15 @@ struct Caller {
     } else {
       numbers += ',';
     }
-    numbers += std::to_string(number);
+    char digits[10];
+    numbers.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
     if (attributeWord & 1) numbers += 'p';
     if (numbers.size() > 60) flush();
   }
   void flush() {
     if (numbers.empty()) return;
-    out += numbers + "\r\n";
+    out += numbers;
+    out += "\r\n";
     numbers.clear();
   }
 };
@@ -228,8 +246,10 @@ int search(std::string& out) {
         if (caller.isFor(r, le16(r + 36))) caller.note(static_cast<uint32_t>(k + 1), le16(r + 36));
       }
     } else {
+      std::string path = area.dir + "/";
+      const size_t base = path.size();
       for (const auto& [number, name] : listing.messages) {
-        if (readHeader(area.dir + "/" + name, header) &&
+        if (readHeader(path, base, listing.nameAt(name), header) &&
             caller.isFor(header + 36, le16(header + 186))) {
           caller.note(number, le16(header + 186));
         }
@@ -300,6 +320,8 @@ int maintain(bool compile, std::string& out) {
     }
     uint8_t header[kHeaderSize];
     size_t listed = 0;
+    std::string path = area.dir + "/";
+    const size_t base = path.size();
     const int directory = ::open(area.dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (uint32_t n = 1; n <= listing.highest; ++n) {
       uint8_t* r = records.data() + size_t{n - 1} * kIndexRecordSize;
@@ -309,18 +331,17 @@ int maintain(bool compile, std::string& out) {
         changed = changed || !empty;
         continue;
       }
-      const std::string& name = listing.messages[listed++].second;
-      const std::string path = area.dir + "/" + name;
+      const char* name = listing.nameAt(listing.messages[listed++].second);
       if (!compile && n <= oldRecords && !empty) {
         struct statx st;
-        if (::statx(directory, name.c_str(), 0, STATX_MTIME | STATX_CTIME, &st) == 0 &&
+        if (::statx(directory, name, 0, STATX_MTIME | STATX_CTIME, &st) == 0 &&
             std::max(nanoseconds(st.stx_mtime), nanoseconds(st.stx_ctime)) <
                 reference - 2000000000LL) {
           continue;
         }
       }
       uint8_t fresh[kIndexRecordSize] = {};
-      if (readHeader(path, header)) {
+      if (readHeader(path, base, name, header)) {
         std::memcpy(fresh, header + 36, strnlen(reinterpret_cast<const char*>(header + 36), 35));
         fresh[36] = header[186];
         fresh[37] = header[187];

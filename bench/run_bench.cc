@@ -468,9 +468,9 @@ int benchMain(int argc, char** argv) {
   search("S0 search, 2 x 10, direct (tiny)", root + "/s0", tiny, 1e9);
   results.back().target = "memory baseline";
   search("S1 search, 352 x 1724, indexed", root + "/s1", s1, 1.15);
-  search("S2 search, 100 x 1000, direct", root + "/s2", s2, 1.3);
-  search("S3 search, 20 x 1000 sparse, direct", root + "/s3", s3, 1.3);
-  search("S6 search, 100 x 1000, lower case", root + "/s6", s6, 1.3);
+  search("S2 search, 100 x 1000, direct", root + "/s2", s2, 1.15);
+  search("S3 search, 20 x 1000 sparse, direct", root + "/s3", s3, 1.15);
+  search("S6 search, 100 x 1000, lower case", root + "/s6", s6, 1.15);
 
   // S4 compiles the indexes of S2's board; S5 updates what S4 left.
   const std::string board = root + "/s2";
@@ -490,8 +490,8 @@ int benchMain(int argc, char** argv) {
     if (indexesOf(board, s2.areas) != compiled) return "our indexes differ from the floor's";
     return "";
   };
-  s4.target = "ratio <= 1.5";
-  s4.met = ratioAtMost(1.5);
+  s4.target = "ratio <= 1.3";
+  s4.met = ratioAtMost(1.3);
   results.push_back(bench.measure(s4));
   const double s4ours_ms = results.back().ours;
 

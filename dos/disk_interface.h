@@ -34,7 +34,8 @@ struct HostEntry {
 class File {
  public:
   virtual ~File() = default;
-  // Current length in bytes, or -1 when it cannot be taken.
+  // Length in bytes, or -1 when it cannot be taken: as the open found it while this File
+  // has written nothing, as it is now after that.
   virtual int64_t length() = 0;
   // Reads up to size bytes from offset; returns the count read (short at the end of the
   // file), or -1 on an error.
@@ -123,6 +124,13 @@ class DiskInterface {
   // listing made a moment ago says the entry is: kRegular spares the check of its own.
   virtual std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
                                      EntryKind listed) = 0;
+  // Opens a file for reading as open does, reads up to size bytes from its start and closes
+  // it: the count read, or -1 when it does not open or cannot be read. Reading many small
+  // files this way (the headers of an area's messages) needs no File for each.
+  virtual int64_t readFront(const std::string& path, EntryKind listed, void* buffer, size_t size) {
+    const auto file = open(path, HostOpen::kRead, nullptr, listed);
+    return file != nullptr ? file->readAt(0, buffer, size) : -1;
+  }
   virtual bool remove(const std::string& path) = 0;
   // Renames from over to, replacing to when it exists.
   virtual bool rename(const std::string& from, const std::string& to) = 0;
@@ -154,6 +162,8 @@ class RealDiskInterface : public DiskInterface {
   HostEntry statEntry(const std::string& directory, const std::string& name) override;
   std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
                              EntryKind listed) override;
+  int64_t readFront(const std::string& path, EntryKind listed, void* buffer,
+                    size_t size) override;
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;

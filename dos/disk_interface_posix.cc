@@ -58,36 +58,43 @@ class SignalsHeld {
   sigset_t before_;
 };
 
+// Reads up to size bytes from offset, in as many pieces as it takes; the count read (short
+// at the end of the file), or -1 on an error.
+int64_t readFrom(int fd, uint64_t offset, void* buffer, size_t size) {
+  size_t done = 0;
+  auto* out = static_cast<char*>(buffer);
+  while (done < size) {
+    const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
 class PosixFile : public File {
  public:
-  // mode: the file's st_mode when the open took it, 0 otherwise.
-  PosixFile(int fd, mode_t mode) : fd_(fd), mode_(mode) {}
+  // known: the file's status as the open took it, st_mode 0 when it took none.
+  PosixFile(int fd, const struct stat& known)
+      : fd_(fd), mode_(known.st_mode), known_(known), fresh_(known.st_mode != 0) {}
   ~PosixFile() override { ::close(fd_); }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
   int64_t length() override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return -1;
-    return st.st_size;
+    const struct stat* st = status();
+    return st == nullptr ? -1 : st->st_size;
   }
 
   int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
-    size_t done = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (done < size) {
-      const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
-    }
-    return static_cast<int64_t>(done);
+    return readFrom(fd_, offset, buffer, size);
   }
 
   bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+    fresh_ = false;
     size_t done = 0;
     const auto* in = static_cast<const char*>(buffer);
     while (done < size) {
@@ -125,18 +132,20 @@ class PosixFile : public File {
   }
 
   bool times(FileTimes* out) override {
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) return false;
-    *out = timesOf(st);
+    const struct stat* st = status();
+    if (st == nullptr) return false;
+    *out = timesOf(*st);
     return true;
   }
 
   bool setModifiedTime(int64_t nanoseconds) override {
+    fresh_ = false;
     const timespec times[2] = {{0, UTIME_OMIT}, timespecOf(nanoseconds)};
     return ::futimens(fd_, times) == 0;
   }
 
   bool setLength(uint64_t length) override {
+    fresh_ = false;
     int result;
     do {
       result = ::ftruncate(fd_, static_cast<off_t>(length));
@@ -145,6 +154,7 @@ class PosixFile : public File {
   }
 
   void keepAttributesOf(const HostEntry& old) override {
+    fresh_ = false;
     // Only root may give the file away; a user may still give it a group of their own.
     if (::fchown(fd_, old.owner, old.group) != 0) {
       ::fchown(fd_, static_cast<uid_t>(-1), old.group);
@@ -166,6 +176,15 @@ class PosixFile : public File {
  private:
   int fd_;
   const mode_t mode_;
+  struct stat known_;  // as the open or the last look found it
+  bool fresh_;         // known_ is the open's, and this file changed nothing since
+
+  // The file's status: the open's fstat serves until this file changes it, so a file opened
+  // and only read costs one fstat.
+  const struct stat* status() {
+    if (!fresh_ && ::fstat(fd_, &known_) != 0) return nullptr;
+    return &known_;
+  }
 };
 
 EntryKind kindOf(unsigned char type) {
@@ -199,6 +218,51 @@ HostEntry statAt(int directoryFd, const char* path) {
   entry.group = st.stx_gid;
   entry.times = {nanosecondsOf(st.stx_mtime), nanosecondsOf(st.stx_ctime)};
   return entry;
+}
+
+// Opens path in a host mode; the descriptor, or -1 with errno's value in *error (when given).
+// *st is the file's status where the open had to take it (the listing did not tell a regular
+// file, or a stream), with st_mode 0 otherwise.
+int openFile(const std::string& path, HostOpen mode, int* error, EntryKind listed,
+             struct stat* st) {
+  // Non-blocking, so that a FIFO or a device put where a file was listed cannot hold the open.
+  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  switch (mode) {
+    case HostOpen::kRead:
+    case HostOpen::kStream:
+      flags |= O_RDONLY;
+      break;
+    case HostOpen::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case HostOpen::kTruncate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case HostOpen::kTemporary:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    if (error != nullptr) *error = errno;
+    return -1;
+  }
+  *st = {};
+  if (listed != EntryKind::kRegular || mode == HostOpen::kStream) {
+    const bool known = ::fstat(fd, st) == 0;
+    if (known && mode == HostOpen::kStream && S_ISFIFO(st->st_mode)) {
+      // A pipe is read as it comes, waiting for its writer; one without a writer reads as empty.
+      ::fcntl(fd, F_SETFL, O_RDONLY);
+    } else if (!known || !S_ISREG(st->st_mode)) {
+      ::close(fd);
+      if (error != nullptr) *error = kNotRegularFile;
+      return -1;
+    }
+  }
+  return fd;
 }
 
 }  // namespace
@@ -244,56 +308,28 @@ HostEntry RealDiskInterface::statEntry(const std::string& directory, const std::
 
 std::unique_ptr<File> RealDiskInterface::open(const std::string& path, HostOpen mode, int* error,
                                               EntryKind listed) {
-  // Non-blocking, so that a FIFO or a device put where a file was listed cannot hold the open.
-  int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  switch (mode) {
-    case HostOpen::kRead:
-    case HostOpen::kStream:
-      flags |= O_RDONLY;
-      break;
-    case HostOpen::kReadWrite:
-      flags |= O_RDWR;
-      break;
-    case HostOpen::kTruncate:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
-      break;
-    case HostOpen::kTemporary:
-      flags |= O_RDWR | O_CREAT | O_EXCL;
-      break;
-  }
+  struct stat st;
   if (mode == HostOpen::kTemporary) {
     // The file exists from the open on: it is remembered before any signal can end the run.
     const SignalsHeld held;
-    const int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) {
-      if (error != nullptr) *error = errno;
-      return nullptr;
-    }
+    const int fd = openFile(path, mode, error, listed, &st);
+    if (fd < 0) return nullptr;
     rememberTemporaryFile(path);
-    // O_EXCL made it, so it is a new regular file.
-    return std::make_unique<PosixFile>(fd, 0);
+    return std::make_unique<PosixFile>(fd, st);
   }
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    if (error != nullptr) *error = errno;
-    return nullptr;
-  }
-  struct stat st {};
-  if (listed != EntryKind::kRegular || mode == HostOpen::kStream) {
-    const bool known = ::fstat(fd, &st) == 0;
-    if (known && mode == HostOpen::kStream && S_ISFIFO(st.st_mode)) {
-      // A pipe is read as it comes, waiting for its writer; one without a writer reads as empty.
-      ::fcntl(fd, F_SETFL, O_RDONLY);
-    } else if (!known || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      if (error != nullptr) *error = kNotRegularFile;
-      return nullptr;
-    }
-  }
-  return std::make_unique<PosixFile>(fd, st.st_mode);
+  const int fd = openFile(path, mode, error, listed, &st);
+  if (fd < 0) return nullptr;
+  return std::make_unique<PosixFile>(fd, st);
+}
+
+int64_t RealDiskInterface::readFront(const std::string& path, EntryKind listed, void* buffer,
+                                     size_t size) {
+  struct stat st;
+  const int fd = openFile(path, HostOpen::kRead, nullptr, listed, &st);
+  if (fd < 0) return -1;
+  const int64_t n = readFrom(fd, 0, buffer, size);
+  ::close(fd);
+  return n;
 }
 
 bool RealDiskInterface::remove(const std::string& path) {
@@ -323,7 +359,9 @@ std::unique_ptr<File> RealDiskInterface::createUnnamed(const std::string& direct
   const int fd = ::open(directory.empty() ? "." : directory.c_str(),
                         O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixFile>(fd, S_IFREG | 0666);
+  struct stat empty {};
+  empty.st_mode = S_IFREG | 0666;
+  return std::make_unique<PosixFile>(fd, empty);
 }
 
 uint64_t RealDiskInterface::uniqueNumber() {

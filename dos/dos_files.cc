@@ -332,14 +332,10 @@ ListStatus DosFiles::forEachFile(
   return ListStatus::kListed;
 }
 
-std::unique_ptr<File> DosFiles::openListed(const std::string& hostPath, EntryKind kind,
-                                           OpenMode mode) {
-  if (mode == OpenMode::kCreate || (kind == EntryKind::kOther && mode != OpenMode::kStream)) {
-    return nullptr;
-  }
-  auto file = disk_.open(hostPath, hostModeOf(mode), nullptr, kind);
-  if (file != nullptr && mode == OpenMode::kUpdate && file->readOnly()) return nullptr;
-  return file;
+int64_t DosFiles::readListed(const std::string& hostPath, EntryKind kind, void* buffer,
+                             size_t size) {
+  if (kind == EntryKind::kOther) return -1;
+  return disk_.readFront(hostPath, kind, buffer, size);
 }
 
 std::string DosFiles::temporaryName(const std::string& targetPath, bool shortName) {

@@ -62,10 +62,11 @@ class DosFiles {
   ListStatus forEachFile(std::string_view dosPattern,
                          const std::function<void(const std::string& name, EntryKind kind)>& visit,
                          std::string* hostDirectory = nullptr);
-  // Opens an existing entry that a search of this run has just listed, by its host path and
-  // what the listing said it is, without looking it up again; the rules of open hold. Null
-  // for kCreate.
-  std::unique_ptr<File> openListed(const std::string& hostPath, EntryKind kind, OpenMode mode);
+  // Reads up to size bytes from the start of an entry that a search of this run has just
+  // listed, by its host path and what the listing said it is, opened for reading (kRead)
+  // without being looked up again and closed at once; the rules of open hold. The count read,
+  // or -1 when it does not open.
+  int64_t readListed(const std::string& hostPath, EntryKind kind, void* buffer, size_t size);
   // What an entry that a search of this run has just listed is now, and its times, by the
   // host path of its directory and its name there; exists is false when it has gone since.
   HostEntry statListed(const std::string& hostDirectory, const std::string& name) {

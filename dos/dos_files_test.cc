@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "tests/temp_dir.h"
@@ -102,6 +103,52 @@ TEST_F(DosFilesOnDisk, OpensAndCreatesThroughTheLookup) {
   EXPECT_TRUE(board_.exists("Msgs/Area1/POSTSCAN.IDX"));
   EXPECT_EQ(files.resolve("C:\\MSGS\\AREA1\\postscan.idx"),
             dir_.path() + "/Msgs/Area1/POSTSCAN.IDX");
+}
+
+TEST_F(DosFilesOnDisk, AFilesLengthFollowsItsOwnWrites) {
+  DosFiles files(disk_, drives_);
+  auto updated = files.open("C:\\MSGS\\AREA1\\NOTES.TXT", OpenMode::kUpdate);
+  ASSERT_NE(updated, nullptr);
+  EXPECT_EQ(updated->length(), 5);
+  ASSERT_TRUE(updated->writeAt(9, "x", 1));
+  EXPECT_EQ(updated->length(), 10);
+  auto created = files.open("C:\\MSGS\\AREA1\\NEW.IDX", OpenMode::kCreate);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->length(), 0);
+  ASSERT_TRUE(created->writeAt(0, "abc", 3));
+  EXPECT_EQ(created->length(), 3);
+  DosFiles::Replacement replacement = files.createReplacement("C:\\MSGS\\AREA1\\2.MSG");
+  ASSERT_NE(replacement.file, nullptr);
+  EXPECT_EQ(replacement.file->length(), 0);
+  ASSERT_TRUE(replacement.file->writeAt(0, "four", 4));
+  EXPECT_EQ(replacement.file->length(), 4);
+  files.discard(&replacement);
+}
+
+TEST_F(DosFilesOnDisk, ListedEntriesAreReadFromTheirStart) {
+  ASSERT_EQ(::mkfifo(board_.path("Msgs/Area1/7.MSG").c_str(), 0644), 0);
+  struct Case {
+    const char* name;
+    EntryKind kind;  // what a listing said
+    int64_t count;
+    std::string bytes;
+  } cases[] = {
+      {"3.Msg", EntryKind::kRegular, 5, "three"},
+      {"3.msg", EntryKind::kUnknown, 8, "three lo"},  // the buffer's size at most
+      {"99.MSG", EntryKind::kOther, -1, ""},           // a directory
+      {"99.MSG", EntryKind::kUnknown, -1, ""},         // a directory the listing did not tell
+      {"7.MSG", EntryKind::kUnknown, -1, ""},          // a FIFO: refused, without waiting
+      {"5.MSG", EntryKind::kRegular, -1, ""},          // gone since the listing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DosFiles files(disk_, drives_);
+    char buffer[8];
+    const int64_t n =
+        files.readListed(dir_.path() + "/Msgs/Area1/" + c.name, c.kind, buffer, sizeof buffer);
+    EXPECT_EQ(n, c.count);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<int64_t>(n, 0))), c.bytes);
+  }
 }
 
 TEST_F(DosFilesOnDisk, ReadOnlyFilesRefuseUpdateDeleteAndReplaceEvenForRoot) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_host.h"
@@ -23,7 +24,7 @@ constexpr size_t kMaxMessages = 12;
 
 // The oracle's own case rule, kept apart from the code under test so that a fault there
 // shows: the same bytes, or the same letter of A-Z in the other case.
-bool sameName(const std::string& name, const std::string& caller) {
+bool sameName(std::string_view name, std::string_view caller) {
   if (name.size() != caller.size()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char a = static_cast<unsigned char>(name[i]) | 0x20;
@@ -33,7 +34,7 @@ bool sameName(const std::string& name, const std::string& caller) {
   return true;
 }
 
-bool forCaller(const std::string& name, uint16_t attributeWord, bool includeReceived) {
+bool forCaller(std::string_view name, uint16_t attributeWord, bool includeReceived) {
   return (sameName(name, "Johnny") || sameName(name, "John Smith")) &&
          (includeReceived || (attributeWord & 0x0004) == 0);
 }
@@ -64,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The codec on its own: a record written back reads as the same record.
   for (size_t at = 0; at + IndexRecord::kSize <= index.size(); at += IndexRecord::kSize) {
-    IndexRecord record;
+    IndexRecordView record;
     FUZZ_REQUIRE(decodeIndexRecord(
         std::span(reinterpret_cast<const uint8_t*>(index.data()) + at, IndexRecord::kSize),
         &record));
     FUZZ_REQUIRE(record.toUserName.size() <= 36);
     std::array<uint8_t, IndexRecord::kSize> bytes{};
-    encodeIndexRecord(record, bytes);
-    IndexRecord again;
+    encodeIndexRecord({std::string(record.toUserName), record.attributeWord}, bytes);
+    IndexRecordView again;
     FUZZ_REQUIRE(decodeIndexRecord(bytes, &again));
     FUZZ_REQUIRE(again.toUserName == record.toUserName.substr(0, 35));
     FUZZ_REQUIRE(again.attributeWord == record.attributeWord);
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   disk.addFile("IDX/POSTSCAN.IDX", index);
   size_t expected = 0;
   for (size_t at = 0; at + IndexRecord::kSize <= index.size(); at += IndexRecord::kSize) {
-    IndexRecord record;
+    IndexRecordView record;
     decodeIndexRecord(
         std::span(reinterpret_cast<const uint8_t*>(index.data()) + at, IndexRecord::kSize),
         &record);

@@ -81,10 +81,9 @@ bool putRecord(std::span<uint8_t, IndexRecord::kSize> to,
 void readRecord(DosFiles& files, const std::string& path, EntryKind kind,
                 std::span<uint8_t, IndexRecord::kSize> out) {
   std::fill(out.begin(), out.end(), uint8_t{0});
-  auto message = files.openListed(path, kind, OpenMode::kRead);
-  if (message == nullptr) return;
   std::array<uint8_t, MessageHeader::kSize> header;
-  if (message->readAt(0, header.data(), header.size()) != static_cast<int64_t>(header.size())) {
+  if (files.readListed(path, kind, header.data(), header.size()) !=
+      static_cast<int64_t>(header.size())) {
     return;
   }
   encodeIndexRecordOfHeader(header, out);

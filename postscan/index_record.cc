@@ -7,13 +7,6 @@
 
 namespace korvale {
 
-bool decodeIndexRecord(std::span<const uint8_t> in, IndexRecord* out) {
-  if (in.size() < IndexRecord::kSize) return false;
-  out->toUserName = fixedText(in.subspan(0, 36));
-  out->attributeWord = decodeLE16(&in[36]);
-  return true;
-}
-
 void encodeIndexRecord(const IndexRecord& record, std::span<uint8_t, IndexRecord::kSize> out) {
   putFixedText(out.subspan(0, 36), record.toUserName);
   encodeLE16(&out[36], record.attributeWord);
@@ -21,7 +14,7 @@ void encodeIndexRecord(const IndexRecord& record, std::span<uint8_t, IndexRecord
 
 bool decodeMessageHeader(std::span<const uint8_t> in, MessageHeader* out) {
   if (in.size() < MessageHeader::kSize) return false;
-  out->toUserName = fixedText(in.subspan(36, 36));
+  out->toUserName = fixedTextView(in.subspan(36, 36));
   out->attributeWord = decodeLE16(&in[186]);
   return true;
 }

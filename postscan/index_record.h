@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "text/fixed_text.h"
+#include "text/little_endian.h"
 
 namespace korvale {
 
@@ -16,18 +20,32 @@ struct IndexRecord {
   uint16_t attributeWord = 0;
 };
 
+// A record read where it lies: the name views the bytes it was decoded from, so a search
+// compares names without copying one; valid while those bytes are.
+struct IndexRecordView {
+  std::string_view toUserName;
+  uint16_t attributeWord = 0;
+};
+
 // False when fewer than kSize bytes are given. A name without a NUL ends at the slot's end.
-bool decodeIndexRecord(std::span<const uint8_t> in, IndexRecord* out);
+// Inline, as the search decodes every record of every index.
+inline bool decodeIndexRecord(std::span<const uint8_t> in, IndexRecordView* out) {
+  if (in.size() < IndexRecord::kSize) return false;
+  out->toUserName = fixedTextView(in.subspan(0, 36));
+  out->attributeWord = decodeLE16(&in[36]);
+  return true;
+}
 // The name is cut to 35 characters; the bytes after its terminator are zero.
 void encodeIndexRecord(const IndexRecord& record, std::span<uint8_t, IndexRecord::kSize> out);
 
 // The two fields of a stored message's 190-byte FTS-0001 header that the door uses:
 //  36 toUserName[36]  186 attributeWord u16
+// The name views the header's bytes, as for IndexRecordView.
 struct MessageHeader {
   static constexpr size_t kSize = 190;
   static constexpr uint16_t kPrivate = 0x0001;
   static constexpr uint16_t kReceived = 0x0004;
-  std::string toUserName;
+  std::string_view toUserName;
   uint16_t attributeWord = 0;
 };
 

@@ -19,9 +19,10 @@ TEST(IndexRecord, GoldenBytes) {
   expected[36] = 0x05;                    // attributeWord at 36, low byte first
   expected[37] = 0x01;
   EXPECT_EQ(indexBytes({IndexRecord{"John Smith", 0x0105}}), expected);
-  IndexRecord back;
+  IndexRecordView back;
   ASSERT_TRUE(decodeIndexRecord(bytesOf(expected), &back));
   EXPECT_EQ(back.toUserName, "John Smith");
+  EXPECT_EQ(back.toUserName.data(), expected.data());  // read where it lies, not copied
   EXPECT_EQ(back.attributeWord, 0x0105);
 }
 
@@ -29,7 +30,7 @@ TEST(IndexRecord, NamesAreBoundedBothWays) {
   const std::string written = indexBytes({IndexRecord{std::string(40, 'n'), 0}});
   EXPECT_EQ(written.substr(0, 36), std::string(35, 'n') + '\0');
   std::string full(38, 'n');
-  IndexRecord read;
+  IndexRecordView read;
   ASSERT_TRUE(decodeIndexRecord(bytesOf(full), &read));
   EXPECT_EQ(read.toUserName, std::string(36, 'n'));
   EXPECT_FALSE(decodeIndexRecord(bytesOf(full.substr(0, 37)), &read));
@@ -40,6 +41,7 @@ TEST(MessageHeader, TakesRecipientAndAttributes) {
   MessageHeader header;
   ASSERT_TRUE(decodeMessageHeader(bytesOf(message), &header));
   EXPECT_EQ(header.toUserName, "Joe Caller");
+  EXPECT_EQ(header.toUserName.data(), message.data() + 36);
   EXPECT_EQ(header.attributeWord, 0x0005);
   EXPECT_FALSE(decodeMessageHeader(bytesOf(message.substr(0, 189)), &header));
 }
@@ -67,7 +69,7 @@ TEST(IndexRecord, BuiltInPlaceFromAHeaderAsFromItsDecodedFields) {
         std::span<const uint8_t, MessageHeader::kSize>(bytesOf(c.message).first<190>()),
         inPlace);
     EXPECT_EQ(std::string(inPlace.begin(), inPlace.end()),
-              indexBytes({{header.toUserName, header.attributeWord}}));
+              indexBytes({{std::string(header.toUserName), header.attributeWord}}));
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -23,15 +23,17 @@ constexpr size_t kIndexBlock = 1724 * IndexRecord::kSize;  // a whole classic in
 
 class Search {
  public:
-  explicit Search(SearchContext& c) : c_(c) {}
+  explicit Search(SearchContext& c)
+      : c_(c), rule_{c.caller.name1, c.caller.name2, c.options.includeReceived} {}
 
   SearchEnd run();
 
  private:
   void searchAreaIndex(File& index);
   void scanAreaMessages(const std::string& msgPath);
-  // Reads the header of a message that opened (file not null) and notes a match.
-  void scanMessage(std::unique_ptr<File> file, uint32_t number);
+  // Notes a match in a message's header, read into header_: n is the count read, -1 when
+  // the message did not open.
+  void scanHeader(int64_t n, uint32_t number);
   void noteMatch(uint32_t number, uint16_t attributeWord);
   void showNumberLine();
   void colour(int16_t bright, int16_t foreground) {
@@ -39,8 +41,12 @@ class Search {
   }
 
   SearchContext& c_;
+  const MatchRule rule_;
   std::string numberLine_;
   unsigned foundCount_ = 0;
+  // The search's fixed buffers: a block of index records, one message header.
+  std::vector<uint8_t> block_;
+  std::array<uint8_t, MessageHeader::kSize> header_{};
 };
 
 SearchEnd Search::run() {
@@ -112,19 +118,19 @@ void Search::searchAreaIndex(File& index) {
       length > 0 ? std::min<uint64_t>(static_cast<uint64_t>(length) / IndexRecord::kSize,
                                       kMaxMessageNumber)
                  : 0;
-  std::vector<uint8_t> block;
-  IndexRecord record;
+  if (records > 0) block_.resize(kIndexBlock);
+  const MatchRule rule = rule_;  // a copy the loop keeps in registers
+  IndexRecordView record;
   for (uint64_t first = 0; first < records;) {
     const uint64_t count = std::min<uint64_t>(records - first, kIndexBlock / IndexRecord::kSize);
-    block.resize(count * IndexRecord::kSize);
-    const int64_t n = index.readAt(first * IndexRecord::kSize, block.data(), block.size());
+    const int64_t n =
+        index.readAt(first * IndexRecord::kSize, block_.data(), count * IndexRecord::kSize);
     // The index may have been shortened by a rebuild under way: what is there is read.
     const uint64_t got = n > 0 ? static_cast<uint64_t>(n) / IndexRecord::kSize : 0;
-    for (uint64_t i = 0; i < got; ++i) {
-      decodeIndexRecord(std::span(block).subspan(i * IndexRecord::kSize, IndexRecord::kSize),
-                        &record);
-      if (isForCaller(c_.caller, c_.options.includeReceived, record.toUserName,
-                      record.attributeWord)) {
+    const uint8_t* bytes = block_.data();
+    for (uint64_t i = 0; i < got; ++i, bytes += IndexRecord::kSize) {
+      decodeIndexRecord(std::span(bytes, IndexRecord::kSize), &record);
+      if (rule.isForCaller(record.toUserName, record.attributeWord)) {
         noteMatch(static_cast<uint32_t>(first + i + 1), record.attributeWord);
       }
     }
@@ -145,26 +151,24 @@ void Search::scanAreaMessages(const std::string& msgPath) {
       const MessageDirectory::Entry& entry = directory.entries[i];
       path.resize(directoryLength);
       path += entry.name;
-      scanMessage(c_.files.openListed(path, entry.kind, OpenMode::kRead),
-                  directory.messageNumbers[i]);
+      scanHeader(c_.files.readListed(path, entry.kind, header_.data(), header_.size()),
+                 directory.messageNumbers[i]);
     }
   } else {
     for (uint32_t number = 1; number <= directory.highestNumber; ++number) {
-      scanMessage(c_.files.open(msgPath + std::to_string(number) + ".MSG", OpenMode::kRead),
-                  number);
+      const auto file =
+          c_.files.open(msgPath + std::to_string(number) + ".MSG", OpenMode::kRead);
+      scanHeader(file != nullptr ? file->readAt(0, header_.data(), header_.size()) : -1, number);
     }
   }
   showNumberLine();
 }
 
-void Search::scanMessage(std::unique_ptr<File> file, uint32_t number) {
-  if (file == nullptr) return;
-  std::array<uint8_t, MessageHeader::kSize> bytes;
-  const int64_t n = file->readAt(0, bytes.data(), bytes.size());
+void Search::scanHeader(int64_t n, uint32_t number) {
   MessageHeader header;
   // A file shorter than a header holds no recipient.
-  if (n == static_cast<int64_t>(bytes.size()) && decodeMessageHeader(bytes, &header) &&
-      isForCaller(c_.caller, c_.options.includeReceived, header.toUserName, header.attributeWord)) {
+  if (n == static_cast<int64_t>(header_.size()) && decodeMessageHeader(header_, &header) &&
+      rule_.isForCaller(header.toUserName, header.attributeWord)) {
     noteMatch(number, header.attributeWord);
   }
 }
@@ -175,11 +179,11 @@ void Search::noteMatch(uint32_t number, uint16_t attributeWord) {
     colour(1, 1);
     consoleWriteLine(c_.console, "");
     consoleWrite(c_.console, "Messages: ");
-    numberLine_ = std::to_string(number);
   } else {
     numberLine_ += ',';
-    numberLine_ += std::to_string(number);
   }
+  char digits[10];
+  numberLine_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
   if (attributeWord & MessageHeader::kPrivate) numberLine_ += 'p';
   if (attributeWord & MessageHeader::kReceived) numberLine_ += 'r';
   if (numberLine_.size() > kWrapAfter) showNumberLine();
@@ -193,13 +197,6 @@ void Search::showNumberLine() {
 }
 
 }  // namespace
-
-bool isForCaller(const CallerInfo& caller, bool includeReceived, std::string_view toUserName,
-                 uint16_t attributeWord) {
-  const bool named = (!caller.name2.empty() && equalsNoCase(toUserName, caller.name2)) ||
-                     (!caller.name1.empty() && equalsNoCase(toUserName, caller.name1));
-  return named && (includeReceived || (attributeWord & MessageHeader::kReceived) == 0);
-}
 
 SearchEnd searchWaitingMail(SearchContext& context) { return Search(context).run(); }
 

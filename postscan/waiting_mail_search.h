@@ -8,9 +8,11 @@
 #include "console/dual_console.h"
 #include "dos/dos_files.h"
 #include "postscan/door_file.h"
+#include "postscan/index_record.h"
 #include "postscan/run_options.h"
 #include "records/area_record.h"
 #include "records/param_record.h"
+#include "text/text.h"
 
 namespace korvale {
 
@@ -35,8 +37,18 @@ SearchEnd searchWaitingMail(SearchContext& context);
 
 // The match rule: the recipient equals name2 or name1 ignoring case (an empty caller name
 // matches nothing), and the message is not yet received unless received ones are wanted.
-bool isForCaller(const CallerInfo& caller, bool includeReceived, std::string_view toUserName,
-                 uint16_t attributeWord);
+// Inline and over views of the caller's names, so that the search's loop over every record
+// keeps them at hand.
+struct MatchRule {
+  std::string_view name1, name2;
+  bool includeReceived = false;
+
+  bool isForCaller(std::string_view toUserName, uint16_t attributeWord) const {
+    if (!includeReceived && (attributeWord & MessageHeader::kReceived) != 0) return false;
+    return (!name2.empty() && equalsNoCase(toUserName, name2)) ||
+           (!name1.empty() && equalsNoCase(toUserName, name1));
+  }
+};
 
 }  // namespace korvale
 

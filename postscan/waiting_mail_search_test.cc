@@ -176,10 +176,11 @@ TEST(IsForCaller, MatchRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
-    EXPECT_EQ(isForCaller(caller, c.includeReceived, c.to, c.attributes), c.match);
+    EXPECT_EQ((MatchRule{caller.name1, caller.name2, c.includeReceived}.isForCaller(c.to, c.attributes)),
+              c.match);
   }
   caller.name2.clear();
-  EXPECT_FALSE(isForCaller(caller, false, "", 0));
+  EXPECT_FALSE((MatchRule{caller.name1, caller.name2, false}.isForCaller("", 0)));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "process/fatal_signals.h"
 
-#include <signal.h>
-
 #include <atomic>
 #include <cerrno>
 
@@ -41,21 +39,28 @@ void forEachFatalSignal(Visit visit) {
 
 void installHandlers() {
   if (gInstalled.exchange(true)) return;
+  sigset_t fatal;
+  sigemptyset(&fatal);
+  forEachFatalSignal([&](int signal) { sigaddset(&fatal, signal); });
   struct sigaction action {};
   action.sa_handler = onFatalSignal;
-  // One signal's clean-up is never cut into by another's.
-  sigemptyset(&action.sa_mask);
-  forEachFatalSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
-  forEachFatalSignal([&](int signal) {
-    struct sigaction old {};
-    ::sigaction(signal, nullptr, &old);
-    if ((old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL) {
-      ::sigaction(signal, &action, nullptr);
-    }
-  });
+  action.sa_mask = fatal;  // one signal's clean-up is never cut into by another's
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &fatal, &before);
+  forEachFatalSignal([&](int signal) { setUnlessTaken(signal, action); });
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
+
+void setUnlessTaken(int signal, const struct sigaction& action) {
+  // The call that sets the action also gives the one it replaces.
+  struct sigaction old {};
+  if (::sigaction(signal, &action, &old) != 0) return;
+  if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) {
+    ::sigaction(signal, &old, nullptr);
+  }
+}
 
 void takeDefaultAction(int signal) {
   struct sigaction byDefault {};

@@ -114,6 +114,31 @@ TEST(FatalSignals, ASignalTheProgramIgnoresOrHandlesIsLeftToIt) {
   EXPECT_EQ(handled.exitCode, 0);
 }
 
+TEST(FatalSignals, ActionsTheProgramHadStayExactlyAsTheyWere) {
+  const Ending ending = runChild([] {
+    ::signal(SIGHUP, SIG_IGN);  // as nohup starts a door
+    struct sigaction own {};
+    own.sa_handler = markHandled;
+    own.sa_flags = SA_RESTART;
+    sigemptyset(&own.sa_mask);
+    sigaddset(&own.sa_mask, SIGUSR2);
+    ::sigaction(SIGUSR1, &own, nullptr);
+    addFatalSignalCleanup(reportA);
+    struct sigaction hup {}, usr1 {};
+    ::sigaction(SIGHUP, nullptr, &hup);
+    ::sigaction(SIGUSR1, nullptr, &usr1);
+    const bool same = hup.sa_handler == SIG_IGN && usr1.sa_handler == markHandled &&
+                      (usr1.sa_flags & (SA_RESTART | SA_SIGINFO)) == SA_RESTART &&
+                      sigismember(&usr1.sa_mask, SIGUSR2) == 1 &&
+                      sigismember(&usr1.sa_mask, SIGTERM) == 0;
+    // Nothing is held back once the handlers are in.
+    sigset_t blocked;
+    ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    ::_exit(same && sigismember(&blocked, SIGTERM) == 0 ? 0 : 4);
+  });
+  EXPECT_EQ(ending.exitCode, 0);
+}
+
 TEST(FatalSignals, TheTableHasItsLimit) {
   const Ending ending = runChild([] {
     for (int i = 0; i < kMaxFatalSignalCleanups; ++i) {

@@ -114,19 +114,18 @@ void onStop(int signal) {
   errno = savedErrno;
 }
 
-void installStopHandler(int signal) {
+struct sigaction stopAction() {
   struct sigaction action {};
   action.sa_handler = onStop;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int stop : kStopSignals) sigaddset(&action.sa_mask, stop);
-  ::sigaction(signal, &action, nullptr);
+  return action;
 }
 
-bool takenByDefault(int signal) {
-  struct sigaction old {};
-  ::sigaction(signal, nullptr, &old);
-  return (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
+void installStopHandler(int signal) {
+  const struct sigaction action = stopAction();
+  ::sigaction(signal, &action, nullptr);
 }
 
 void onExit() { restoreTerminals(); }
@@ -146,16 +145,14 @@ void prepareTerminalRestore() {
   std::atexit(onExit);
   addFatalSignalCleanup(restoreTerminals);
   // A program started where job control is off ignores the stop signals; it keeps doing so.
-  for (int stop : kStopSignals) {
-    if (takenByDefault(stop)) installStopHandler(stop);
-  }
-  if (takenByDefault(SIGCONT)) {
-    struct sigaction action {};
-    action.sa_handler = onContinue;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGCONT, &action, nullptr);
-  }
+  SignalsHeld held;
+  const struct sigaction onStopAction = stopAction();
+  for (int stop : kStopSignals) setUnlessTaken(stop, onStopAction);
+  struct sigaction onContinueAction {};
+  onContinueAction.sa_handler = onContinue;
+  onContinueAction.sa_flags = SA_RESTART;
+  sigemptyset(&onContinueAction.sa_mask);
+  setUnlessTaken(SIGCONT, onContinueAction);
 }
 
 bool changeTerminal(int fd, TerminalChange change, const char* resetText, LetGo letGo) {

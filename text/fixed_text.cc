@@ -5,10 +5,7 @@
 
 namespace korvale {
 
-std::string fixedText(std::span<const uint8_t> slot) {
-  const auto end = std::find(slot.begin(), slot.end(), 0);
-  return std::string(slot.begin(), end);
-}
+std::string fixedText(std::span<const uint8_t> slot) { return std::string(fixedTextView(slot)); }
 
 void putFixedText(std::span<uint8_t> slot, std::string_view text) {
   if (slot.empty()) return;

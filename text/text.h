@@ -28,11 +28,22 @@ int trimAndCapitalize(std::string& text, bool capitalize);
 // Removes the blanks at the start of text.
 void skipLeadingBlanks(std::string& text);
 
-// The letters a-z folded onto A-Z; nothing else changes.
-char upperAscii(char c);
-char lowerAscii(char c);
-bool isAsciiLetter(char c);
-bool equalsNoCase(std::string_view a, std::string_view b);
+// The letters a-z folded onto A-Z; nothing else changes. Inline: the search compares every
+// record's name with them.
+inline char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
 
 // A decimal number as the C library's atoi reads it on a 16-bit machine: leading white space
 // skipped, an optional sign, digits up to the first other byte, 0 without digits; the value
