@@ -1,6 +1,5 @@
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -12,6 +11,7 @@
 #include "dos/disk_interface.h"
 #include "dos/dos_path.h"
 #include "dos/temporary_files.h"
+#include "process/signals_held.h"
 
 namespace korvale {
 
@@ -39,24 +39,6 @@ timespec timespecOf(int64_t nanoseconds) {
 FileTimes timesOf(const struct stat& st) {
   return {nanosecondsOf(st.st_mtim), nanosecondsOf(st.st_ctim)};
 }
-
-// Every signal held off for the object's life: a signal that ends the program between making
-// a temporary name and remembering it would leave the name behind; held off until then, its
-// clean-up removes the name.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &before_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 // Reads up to size bytes from offset, in as many pieces as it takes; the count read (short
 // at the end of the file), or -1 on an error.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "process/fatal_signals.h"
+#include "process/signals_held.h"
 
 namespace korvale {
 
@@ -33,22 +34,6 @@ Kept gTerminals[kMaxTerminals];
 bool gHandlersInstalled = false;
 
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
-
-// Signals that reach the table are held off while the program itself changes it.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, &before_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 bool inForeground(const Kept& t) {
   return !t.jobControlled || ::tcgetpgrp(t.fd) == ::getpgrp();
