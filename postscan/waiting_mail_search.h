@@ -45,8 +45,13 @@ struct MatchRule {
 
   bool isForCaller(std::string_view toUserName, uint16_t attributeWord) const {
     if (!includeReceived && (attributeWord & MessageHeader::kReceived) != 0) return false;
-    return (!name2.empty() && equalsNoCase(toUserName, name2)) ||
-           (!name1.empty() && equalsNoCase(toUserName, name1));
+    return isName(toUserName, name2) || isName(toUserName, name1);
+  }
+
+ private:
+  // The lengths first: they tell almost every other recipient apart at once.
+  static bool isName(std::string_view toUserName, std::string_view name) {
+    return toUserName.size() == name.size() && !name.empty() && equalsNoCase(toUserName, name);
   }
 };
 
