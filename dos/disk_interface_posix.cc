@@ -137,10 +137,11 @@ class PosixFile : public File {
 
   void keepAttributesOf(const HostEntry& old) override {
     fresh_ = false;
-    // Only root may give the file away; a user may still give it a group of their own.
-    if (::fchown(fd_, old.owner, old.group) != 0) {
-      ::fchown(fd_, static_cast<uid_t>(-1), old.group);
-    }
+    // Only root may give the file away; a user may still give it a group of their own, and
+    // where not even that, the file keeps the run's owner and group.
+    [[maybe_unused]] const bool given =
+        ::fchown(fd_, old.owner, old.group) == 0 ||
+        ::fchown(fd_, static_cast<uid_t>(-1), old.group) == 0;
     // After the owner, whose change takes the set-id bits away.
     ::fchmod(fd_, old.mode);
   }
