@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <string>
-#include <vector>
 
+#include "dos/block_reader.h"
 #include "postscan/index_record.h"
 #include "postscan/message_directory.h"
 #include "records/area_directory.h"
@@ -19,12 +19,14 @@ namespace {
 constexpr int kSpace = 32;
 constexpr int kCtrlC = 3;
 constexpr size_t kWrapAfter = 60;
-constexpr size_t kIndexBlock = 1724 * IndexRecord::kSize;  // a whole classic index at once
+constexpr size_t kIndexBlockRecords = 1724;  // a whole classic index at once
 
 class Search {
  public:
   explicit Search(SearchContext& c)
-      : c_(c), rule_{c.caller.name1, c.caller.name2, c.options.includeReceived} {}
+      : c_(c),
+        rule_{c.caller.name1, c.caller.name2, c.options.includeReceived},
+        index_(kIndexBlockRecords * IndexRecord::kSize) {}
 
   SearchEnd run();
 
@@ -44,8 +46,9 @@ class Search {
   const MatchRule rule_;
   std::string numberLine_;
   unsigned foundCount_ = 0;
-  // The search's fixed buffers: a block of index records, one message header.
-  std::vector<uint8_t> block_;
+  // The search's fixed buffers, kept from area to area: a block of index records, one
+  // message header.
+  BlockReader index_;
   std::array<uint8_t, MessageHeader::kSize> header_{};
 };
 
@@ -111,23 +114,19 @@ SearchEnd Search::run() {
 }
 
 void Search::searchAreaIndex(File& index) {
-  const int64_t length = index.length();
+  index_.reset(index);
   // No message file can have a number past kMaxMessageNumber: records beyond it (an index
   // grown huge, or a sparse file) are never read.
   const uint64_t records =
-      length > 0 ? std::min<uint64_t>(static_cast<uint64_t>(length) / IndexRecord::kSize,
-                                      kMaxMessageNumber)
-                 : 0;
-  if (records > 0) block_.resize(kIndexBlock);
+      std::min<uint64_t>(index_.length() / IndexRecord::kSize, kMaxMessageNumber);
   const MatchRule rule = rule_;  // a copy the loop keeps in registers
   IndexRecordView record;
   for (uint64_t first = 0; first < records;) {
-    const uint64_t count = std::min<uint64_t>(records - first, kIndexBlock / IndexRecord::kSize);
-    const int64_t n =
-        index.readAt(first * IndexRecord::kSize, block_.data(), count * IndexRecord::kSize);
+    const uint64_t count = std::min<uint64_t>(records - first, kIndexBlockRecords);
+    const auto block = index_.upTo(first * IndexRecord::kSize, count * IndexRecord::kSize);
     // The index may have been shortened by a rebuild under way: what is there is read.
-    const uint64_t got = n > 0 ? static_cast<uint64_t>(n) / IndexRecord::kSize : 0;
-    const uint8_t* bytes = block_.data();
+    const uint64_t got = block.size() / IndexRecord::kSize;
+    const uint8_t* bytes = block.data();
     for (uint64_t i = 0; i < got; ++i, bytes += IndexRecord::kSize) {
       decodeIndexRecord(std::span(bytes, IndexRecord::kSize), &record);
       if (rule.isForCaller(record.toUserName, record.attributeWord)) {

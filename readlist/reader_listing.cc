@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "readlist/last_read_file.h"
-#include "readlist/user_file.h"
+#include "dos/block_reader.h"
 #include "records/area_directory.h"
 #include "records/area_record.h"
 #include "text/format.h"
+#include "text/little_endian.h"
 #include "text/text.h"
 
 namespace korvale {
@@ -70,28 +70,39 @@ int runReadlist(const std::vector<std::string>& arguments, DosFiles& files, std:
   std::string msgPath;
   if (const int code = findArea(files, arguments[0], &msgPath, output); code != 0) return code;
 
-  auto userFile = files.open("USERINFO.QOR", OpenMode::kRead);
+  // USERINFO.QOR: the user records in the order of their numbers.
+  const auto userFile = files.open("USERINFO.QOR", OpenMode::kRead);
   if (userFile == nullptr) {
     *output += "User file not found!\n";
     return 1;
   }
-  UserFile users(std::move(userFile));
+  BlockReader users(*userFile);
 
-  // An empty msgPath is the current directory.
-  auto lastReadFile = files.open(areaFilePrefix(files, msgPath) + "LASTREAD.QOR", OpenMode::kRead);
+  // The area's LASTREAD.QOR: word n is the last-read marker of user number n, 0 when the user
+  // has read nothing in the area. An empty msgPath is the current directory.
+  const auto lastReadFile =
+      files.open(areaFilePrefix(files, msgPath) + "LASTREAD.QOR", OpenMode::kRead);
   if (lastReadFile == nullptr) {
     *output += "Not able to open lastread file!\n";
     return 1;
   }
-  LastReadFile lastRead(std::move(lastReadFile));
+  BlockReader lastRead(*lastReadFile);
 
   *output += formatText("%-25s  %-3s  %-28s    Last On\n", "User Name", " SL", "AR Flags");
   int listed = 0;
   UserRecord user;
-  for (size_t number = 0; number < users.userCount(); ++number) {
-    if (lastRead.lastReadMarker(number) == 0) continue;
+  // Every whole record counts, also in files of 64 KiB and more; a partial one at the end
+  // is no user.
+  const uint64_t userCount = users.length() / UserRecord::kSize;
+  for (uint64_t number = 0; number < userCount; ++number) {
+    // The last-read file may be shorter than the user file: a user past its end (or whose
+    // word cannot be read) has read nothing.
+    const auto marker = lastRead.at(number * 2, 2);
+    if (marker.empty() || decodeLE16(marker.data()) == 0) continue;
     // A record that can no longer be read (the file shrank meanwhile) lists nobody.
-    if (!users.readUserRecord(number, &user)) continue;
+    if (!decodeUserRecord(users.at(number * UserRecord::kSize, UserRecord::kSize), &user)) {
+      continue;
+    }
     if ((user.userFlags & UserRecord::kHiddenFlag) != 0) continue;
     *output += readerLine(user);
     ++listed;

@@ -1,6 +1,7 @@
 #include "records/area_record.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/fixed_text.h"
 #include "text/little_endian.h"
@@ -31,29 +32,11 @@ void encodeAreaRecord(const AreaRecord& record, std::span<uint8_t, AreaRecord::k
   putFixedText(out.subspan(90, 96), record.areaName);
 }
 
-namespace {
-constexpr size_t kRecordsPerBlock = 176;  // 32 KiB
-}
-
-AreaFile::AreaFile(std::unique_ptr<File> file) : file_(std::move(file)) {
-  const int64_t length = file_->length();
-  count_ = length > 0 ? static_cast<size_t>(length) / AreaRecord::kSize : 0;
-}
+AreaFile::AreaFile(std::unique_ptr<File> file) : file_(std::move(file)), reader_(*file_) {}
 
 bool AreaFile::readAreaRecord(size_t areaNumber, AreaRecord* record) {
-  if (areaNumber >= count_) return false;
-  const size_t blockRecords = block_.size() / AreaRecord::kSize;
-  if (areaNumber < blockFirst_ || areaNumber >= blockFirst_ + blockRecords) {
-    blockFirst_ = areaNumber;
-    const size_t records = std::min(kRecordsPerBlock, count_ - areaNumber);
-    block_.resize(records * AreaRecord::kSize);
-    const int64_t n = file_->readAt(static_cast<uint64_t>(areaNumber) * AreaRecord::kSize,
-                                    block_.data(), block_.size());
-    block_.resize(n > 0 ? static_cast<size_t>(n) / AreaRecord::kSize * AreaRecord::kSize : 0);
-    if (block_.empty()) return false;
-  }
-  const size_t offset = (areaNumber - blockFirst_) * AreaRecord::kSize;
-  return decodeAreaRecord(std::span(block_).subspan(offset, AreaRecord::kSize), record);
+  return decodeAreaRecord(
+      reader_.at(static_cast<uint64_t>(areaNumber) * AreaRecord::kSize, AreaRecord::kSize), record);
 }
 
 }  // namespace korvale

@@ -7,8 +7,8 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "dos/block_reader.h"
 #include "dos/disk_interface.h"
 
 namespace korvale {
@@ -40,16 +40,14 @@ class AreaFile {
 
   // The number of whole records. Every whole record counts, also in files of 64 KiB and
   // more; a partial record at the end is ignored.
-  size_t areaCount() const { return count_; }
+  size_t areaCount() const { return static_cast<size_t>(reader_.length() / AreaRecord::kSize); }
 
   // Reads the record of an area number below areaCount(); false on a read error.
   bool readAreaRecord(size_t areaNumber, AreaRecord* record);
 
  private:
   std::unique_ptr<File> file_;
-  size_t count_ = 0;
-  std::vector<uint8_t> block_;
-  size_t blockFirst_ = 0;  // area number of the first record in block_
+  BlockReader reader_;
 };
 
 }  // namespace korvale

@@ -2,29 +2,6 @@
 
 namespace korvale {
 
-namespace {
-
-template <typename Equal>
-int findWith(std::string_view text, std::string_view needle, Equal equal) {
-  if (needle.size() > text.size()) return -1;
-  for (size_t i = 0; i + needle.size() <= text.size(); ++i) {
-    size_t j = 0;
-    while (j < needle.size() && equal(text[i + j], needle[j])) ++j;
-    if (j == needle.size()) return static_cast<int>(i);
-  }
-  return -1;
-}
-
-}  // namespace
-
-int findSubstring(std::string_view text, std::string_view needle) {
-  return findWith(text, needle, [](char a, char b) { return a == b; });
-}
-
-int findSubstringNoCase(std::string_view text, std::string_view needle) {
-  return findWith(text, needle, [](char a, char b) { return upperAscii(a) == upperAscii(b); });
-}
-
 int findChar(std::string_view text, char c) {
   if (c == '\0') return -1;
   const size_t pos = text.find(c);
@@ -52,11 +29,6 @@ int trimAndCapitalize(std::string& text, bool capitalize) {
     }
   }
   return last;
-}
-
-void skipLeadingBlanks(std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  text.erase(0, first == std::string::npos ? text.size() : first);
 }
 
 int16_t parseDecimal(std::string_view text) {

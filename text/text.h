@@ -10,12 +10,6 @@ namespace korvale {
 // The board's text routines. A text is a byte string without NUL bytes (a NUL ends a text
 // read from a file); letters are the ASCII letters only, a blank is 20h only.
 
-// Position of the first occurrence of needle in text, or -1. An empty needle is found at 0.
-int findSubstring(std::string_view text, std::string_view needle);
-
-// Like findSubstring, with the letters a-z folded onto A-Z before comparing.
-int findSubstringNoCase(std::string_view text, std::string_view needle);
-
 // Position of the first byte equal to c, or -1. The NUL (0) is never found.
 int findChar(std::string_view text, char c);
 
@@ -24,9 +18,6 @@ int findChar(std::string_view text, char c);
 // non-letter capitalised, the last character never examined. Returns the index of the last
 // character left, or 0 when the text is (or becomes) empty.
 int trimAndCapitalize(std::string& text, bool capitalize);
-
-// Removes the blanks at the start of text.
-void skipLeadingBlanks(std::string& text);
 
 // The letters a-z folded onto A-Z; nothing else changes. Inline: the search compares every
 // record's name with them.

@@ -5,29 +5,6 @@
 namespace korvale {
 namespace {
 
-TEST(FindSubstring, FirstOccurrenceFromTheLeft) {
-  struct Case {
-    const char* text;
-    const char* needle;
-    int exact;
-    int noCase;
-  } cases[] = {
-      {"abc", "abc", 0, 0},
-      {"abc", "bc", 1, 1},
-      {"ab", "abc", -1, -1},
-      {"abab", "ab", 0, 0},
-      {"", "", 0, 0},
-      {"xyz", "", 0, 0},
-      {"Joe SMITH", "smith", -1, 4},
-      {"\xe9t\xc9", "\xc9", 2, 2},  // only ASCII letters fold
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " / " + c.needle);
-    EXPECT_EQ(findSubstring(c.text, c.needle), c.exact);
-    EXPECT_EQ(findSubstringNoCase(c.text, c.needle), c.noCase);
-  }
-}
-
 TEST(CaseFolding, OnlyTheAsciiLettersFold) {
   // The ends of the alphabet and the bytes just beside them in both cases.
   struct Case {
@@ -65,17 +42,6 @@ TEST(FindChar, FindsFirstAndNeverTheTerminator) {
   EXPECT_EQ(findChar("", 'A'), -1);
   EXPECT_EQ(findChar("ABC", '\0'), -1);
   EXPECT_EQ(findChar("@abc", 'A'), -1);
-}
-
-TEST(SkipLeadingBlanks, RemovesBlanksOnly) {
-  struct Case {
-    std::string in, out;
-  } cases[] = {{"   x", "x"}, {"\tx", "\tx"}, {"   ", ""}, {"", ""}, {"a b", "a b"}};
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.in);
-    skipLeadingBlanks(c.in);
-    EXPECT_EQ(c.in, c.out);
-  }
 }
 
 TEST(TrimAndCapitalize, NamesAndTrimming) {

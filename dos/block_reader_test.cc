@@ -1,4 +1,4 @@
-#include "readlist/block_reader.h"
+#include "dos/block_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@ class MemoryFile : public File {
   int64_t length() override { return static_cast<int64_t>(bytes_.size()); }
   int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
     ++reads;
+    bytesAsked += size;
     if (failReads) return -1;
     if (offset >= bytes_.size()) return 0;
     const size_t n = std::min(size, bytes_.size() - static_cast<size_t>(offset));
@@ -25,6 +26,7 @@ class MemoryFile : public File {
   void shrink(size_t size) { bytes_.resize(size); }
 
   int reads = 0;
+  size_t bytesAsked = 0;
   bool failReads = false;
 
  private:
@@ -92,6 +94,72 @@ TEST(BlockReader, AnEmptyFileHoldsNothing) {
   EXPECT_EQ(reader.length(), 0u);
   EXPECT_TRUE(reader.at(0, 2).empty());
   EXPECT_EQ(file.reads, 0);
+}
+
+TEST(BlockReader, TurningToAnotherFileForgetsTheOldOnesBytes) {
+  MemoryFile first(numbered(1000));
+  MemoryFile second(std::string(200, 'x'));
+  BlockReader reader(first);
+  ASSERT_EQ(reader.at(10, 4).size(), 4u);
+  reader.reset(second);
+  EXPECT_EQ(reader.length(), 200u);
+  const auto bytes = reader.at(10, 4);
+  ASSERT_EQ(bytes.size(), 4u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "xxxx");
+  EXPECT_TRUE(reader.at(300, 4).empty());
+}
+
+// Reading block after block, as the search reads an index: what a read gives is taken, also
+// when it is short, and nothing is read past the bytes asked for or the length.
+TEST(BlockReader, UpToGivesWhatTheReadGivesAndReadsNoMore) {
+  const size_t kBlock = 300;
+  struct Case {
+    const char* name;
+    uint64_t offset;
+    size_t size;
+    size_t shrinkTo;  // the file's size at the read; 1000 when it stays
+    bool failReads;
+    size_t given;
+    size_t asked;  // bytes the read asked the file for
+  } cases[] = {
+      {"inside the file", 100, 200, 1000, false, 200, 200},
+      {"more than a block", 0, 400, 1000, false, 300, 300},
+      {"up to the length", 900, 300, 1000, false, 100, 100},
+      {"at the length", 1000, 10, 1000, false, 0, 0},
+      {"past the length", 5000, 10, 1000, false, 0, 0},
+      {"the file shrank", 900, 100, 950, false, 50, 100},
+      {"the file shrank before the bytes", 900, 100, 800, false, 0, 100},
+      {"the read failed", 0, 100, 1000, true, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = numbered(1000);
+    MemoryFile file(bytes);
+    BlockReader reader(file, kBlock);
+    file.shrink(c.shrinkTo);
+    file.failReads = c.failReads;
+    const auto block = reader.upTo(c.offset, c.size);
+    ASSERT_EQ(block.size(), c.given);
+    if (c.given > 0) {
+      EXPECT_EQ(std::memcmp(block.data(), bytes.data() + c.offset, c.given), 0);
+    }
+    EXPECT_EQ(file.bytesAsked, c.asked);
+  }
+}
+
+TEST(BlockReader, UpToWalksAFileBlockAfterBlock) {
+  const std::string bytes = numbered(1000);
+  MemoryFile file(bytes);
+  BlockReader reader(file, 380);
+  std::string read;
+  for (uint64_t offset = 0;;) {
+    const auto block = reader.upTo(offset, 380);
+    if (block.empty()) break;
+    read.append(block.begin(), block.end());
+    offset += block.size();
+  }
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(file.reads, 3);
 }
 
 }  // namespace
