@@ -19,46 +19,41 @@ namespace {
 const char kParamFile[] = "KORVALE.PRM";
 const std::string kOld(998, 'o');
 
-// The keys of one complete dialogue ("\r" is Enter), and the record they give.
+// The keys of one complete dialogue ("\r" is Enter), and the file they give.
 const std::string kAnswers =
-    "The Board\rjoe SYSOP\r2:250/7@fidonet\rn10\r11\r12\r13\r14\r15\r16\r256\r\r0\r3"
-    "10\rc:\\qor\rc:\\nodelist\\\rc:\\qor\\text\rc:\\qor\\korvale.log\rnewuser\rwelcome\r"
-    "logoff\rnnnnny1:396/1\r";
+    "My Board\rann SYSOP\r1:234/5@fidonet\rn20\r21\r22\r23\r24\r25\r26\r27\r28\r29\r2"
+    "15\rd:\\bbs\rd:\\nodes\\\rd:\\bbs\\text\rd:\\bbs\\bbs.log\rhello\rwelcome\rbye\r"
+    "nnnnnn";
 
 std::string newFile() {
-  ParamRecord r;
-  r.originLine = "The Board";
-  r.sysopName = "Joe Sysop";
-  r.zone = 2;
-  r.net = 250;
-  r.node = 7;
-  r.domain = "fidonet";
-  r.levelKillSent = 10;
-  r.levelFileAttach = 11;
-  r.levelReadPrivate = 12;
-  r.levelPostReadOnly = 13;
-  r.levelMessageHandling = 14;
-  r.levelReadTextFile = 15;
-  r.levelKludgeLines = 16;
-  r.levelSeenBy = 256;
-  r.levelCrash = 255;
-  r.levelUnlistedNode = 0;
-  r.logLevel = 3;
-  r.inactivityMinutes = 10;
-  r.homePath = "C:\\QOR\\";
-  r.nodelistPath = "C:\\NODELIST\\";
-  r.textPath = "C:\\QOR\\TEXT\\";
-  r.logFile = "C:\\QOR\\KORVALE.LOG";
-  r.newUserFile = "NEWUSER";
-  r.welcomeFile = "WELCOME";
-  r.logoffFile = "LOGOFF";
-  r.quoteHeader = "** Quoting @F to @T";
-  r.switchLetters = {'N', 'N', 'N', 'N', 'N', 'N'};
-  r.optionFlags = ParamRecord::kFlagNoHandles;
-  r.gatewayZone = 1;
-  r.gatewayNet = 396;
-  r.gatewayNode = 1;
-  return paramFileBytes(r);
+  return paramFileBytes({.originLine = "My Board",
+                         .sysopName = "Ann Sysop",
+                         .zone = 1,
+                         .net = 234,
+                         .node = 5,
+                         .levelKillSent = 20,
+                         .levelFileAttach = 21,
+                         .levelReadPrivate = 22,
+                         .levelPostReadOnly = 23,
+                         .levelMessageHandling = 24,
+                         .levelReadTextFile = 25,
+                         .levelKludgeLines = 26,
+                         .levelSeenBy = 27,
+                         .logLevel = 2,
+                         .inactivityMinutes = 15,
+                         .homePath = "D:\\BBS\\",
+                         .logFile = "D:\\BBS\\BBS.LOG",
+                         .nodelistPath = "D:\\NODES\\",
+                         .textPath = "D:\\BBS\\TEXT\\",
+                         .quoteHeader = "** Quoting @F to @T",
+                         .newUserFile = "HELLO",
+                         .welcomeFile = "WELCOME",
+                         .logoffFile = "BYE",
+                         .levelCrash = 28,
+                         .levelUnlistedNode = 29,
+                         .switchLetters = {'N', 'N', 'N', 'N', 'N', 'N'},
+                         .domain = "fidonet",
+                         .optionFlags = ParamRecord::kFlagNoHandles});
 }
 
 // Setup run to its end on the disk: the sysop rebuilds a file that is there.
@@ -98,7 +93,8 @@ TEST(SetupPowerCut, TheFileIsOldGoneOrWholeAndTheNextSetupWritesIt) {
             EXPECT_EQ(disk.contents("OTHER.DAT"), "other");
             if (disk.has(kParamFile)) {
               const std::string bytes = disk.contents(kParamFile);
-              EXPECT_TRUE(bytes == newFile() || (oldFile && bytes == kOld));
+              EXPECT_TRUE(bytes == newFile() || (oldFile && bytes == kOld))
+                  << "holds " << bytes.size() << " bytes";
               // The new file is made as the deleted one was.
               const HostEntry entry = disk.stat(kParamFile);
               EXPECT_EQ(entry.mode, oldFile ? 0664u : 0666u);
