@@ -130,8 +130,7 @@ TEST(ReplacementPowerCut, LeavesTheOldFileOrTheWholeNewOne) {
                       expectOldOrNew(disk, c);
                       const std::vector<std::string> stray = strayFiles(disk);
                       if (cut.afterTheRun()) {
-                        EXPECT_EQ(disk.stat(kTarget).exists,
-                                  c.oldFile || c.fault == Fault::kNone);
+                        EXPECT_EQ(disk.stat(kTarget).exists, c.oldFile || c.fault == Fault::kNone);
                         EXPECT_EQ(disk.contents(kTarget), c.fault == Fault::kNone ? kNew : kOld);
                       }
                       if (cut.afterTheRun() || cut.entries == UnsyncedEntries::kUndone) {

@@ -30,9 +30,9 @@ std::string emptyAreasIndex() { return indexBytes({{"Gone", 0}}); }
 
 void addBoard(VirtualDisk& disk, bool unnamedFiles) {
   if (unnamedFiles) disk.makeUnnamedFiles();
-  disk.addFile("MSGAREA.QOR", areaFileBytes({makeArea("AREA0\\", "First"),
-                                             makeArea("AREA1\\", "Second"),
-                                             makeArea("AREA2\\", "Third")}));
+  disk.addFile("MSGAREA.QOR",
+               areaFileBytes({makeArea("AREA0\\", "First"), makeArea("AREA1\\", "Second"),
+                              makeArea("AREA2\\", "Third")}));
   disk.addFile("AREA0/1.MSG", messageBytes("Alice", 0));
   disk.addFile("AREA0/3.MSG", messageBytes("Carol", 2));
   disk.addFile(kStaleIndex, staleIndex());
@@ -89,32 +89,31 @@ TEST(MaintenancePowerCut, EveryIndexIsOldOrNewAndTheNextRunCompletesThem) {
     for (const bool compile : {true, false}) {
       SCOPED_TRACE(testing::Message() << (compile ? "-C" : "-U")
                                       << (unnamedFiles ? ", unnamed files" : ", named files"));
-      forEachPowerCut(
-          [&](VirtualDisk& disk) { addBoard(disk, unnamedFiles); },
-          [&](VirtualDisk& disk) { maintain(disk, compile); },
-          [&](VirtualDisk& disk, const PowerCut& cut) {
-            expectEveryIndexOldOrNew(disk);
-            const std::vector<std::string> stray = strayFiles(disk);
-            if (cut.afterTheRun()) expectEveryIndexNew(disk);
-            if (cut.afterTheRun() || cut.entries == UnsyncedEntries::kUndone) {
-              EXPECT_EQ(stray, std::vector<std::string>{});
-            }
-            ASSERT_LE(stray.size(), 1u);
-            for (const std::string& path : stray) {
-              EXPECT_TRUE(path.starts_with("AREA0/.POSTSCAN.IDX.") ||
-                          path.starts_with("AREA1/.POSTSCAN.IDX."))
-                  << path;
-              EXPECT_TRUE(path.ends_with(".new")) << path;
-            }
-            // The next run, on the disk as the cut left it.
-            disk.advanceClock(10 * kSecond);
-            const MaintenanceRun next = maintain(disk, compile);
-            EXPECT_EQ(next.exitCode, 0);
-            EXPECT_EQ(next.output.find("Error"), std::string::npos) << next.output;
-            expectEveryIndexNew(disk);
-            EXPECT_FALSE(disk.has(kEmptyArea));
-            EXPECT_EQ(strayFiles(disk), stray);
-          });
+      forEachPowerCut([&](VirtualDisk& disk) { addBoard(disk, unnamedFiles); },
+                      [&](VirtualDisk& disk) { maintain(disk, compile); },
+                      [&](VirtualDisk& disk, const PowerCut& cut) {
+                        expectEveryIndexOldOrNew(disk);
+                        const std::vector<std::string> stray = strayFiles(disk);
+                        if (cut.afterTheRun()) expectEveryIndexNew(disk);
+                        if (cut.afterTheRun() || cut.entries == UnsyncedEntries::kUndone) {
+                          EXPECT_EQ(stray, std::vector<std::string>{});
+                        }
+                        ASSERT_LE(stray.size(), 1u);
+                        for (const std::string& path : stray) {
+                          EXPECT_TRUE(path.starts_with("AREA0/.POSTSCAN.IDX.") ||
+                                      path.starts_with("AREA1/.POSTSCAN.IDX."))
+                              << path;
+                          EXPECT_TRUE(path.ends_with(".new")) << path;
+                        }
+                        // The next run, on the disk as the cut left it.
+                        disk.advanceClock(10 * kSecond);
+                        const MaintenanceRun next = maintain(disk, compile);
+                        EXPECT_EQ(next.exitCode, 0);
+                        EXPECT_EQ(next.output.find("Error"), std::string::npos) << next.output;
+                        expectEveryIndexNew(disk);
+                        EXPECT_FALSE(disk.has(kEmptyArea));
+                        EXPECT_EQ(strayFiles(disk), stray);
+                      });
     }
   }
 }

@@ -54,7 +54,10 @@ bool fits83(const std::string& path) {
 class VirtualFile : public File {
  public:
   VirtualFile(std::string path, std::shared_ptr<VirtualDisk::Inode> inode, VirtualDisk& disk)
-      : path_(std::move(path)), inode_(std::move(inode)), readOnly_(inode_->now.readOnly), disk_(disk) {}
+      : path_(std::move(path)),
+        inode_(std::move(inode)),
+        readOnly_(inode_->now.readOnly),
+        disk_(disk) {}
 
   int64_t length() override { return static_cast<int64_t>(bytes().size()); }
 

@@ -25,10 +25,10 @@ enum class UnsyncedEntries { kKept, kUndone };
 //
 // It can lose power as a real disk does. Each file keeps what File::sync last put down (its
 // bytes, times, mode, owner and group) and each directory the entries syncDirectory last put
-// down; what a test adds is on the disk already. A power cut takes every file back to what was
-// last synced of it (a file never synced is empty), and either keeps or undoes every entry
-// change not yet synced, so that a file created, linked or renamed since is there or not, and
-// one removed or renamed over is back. Directories themselves are never lost.
+// down; what a test adds or sets is on the disk already. A power cut takes every file back to
+// what was last synced of it (a file never synced is empty), and either keeps or undoes every
+// entry change not yet synced, so that a file created, linked or renamed since is there or
+// not, and one removed or renamed over is back. Directories themselves are never lost.
 class VirtualDisk : public DiskInterface {
  public:
   void addFile(const std::string& path, std::string bytes, bool readOnly = false);
@@ -117,7 +117,7 @@ class VirtualDisk : public DiskInterface {
   const std::vector<std::string>& calls() const { return calls_; }
 
   ListStatus listDirectory(const std::string& path, std::vector<std::string>* names,
-                          std::vector<EntryKind>* kinds) override;
+                           std::vector<EntryKind>* kinds) override;
   HostEntry stat(const std::string& path) override;
   std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
                              EntryKind listed) override;
