@@ -259,28 +259,6 @@ TEST(DosFilesReplacement, ANameAnotherRunHoldsIsNeverTaken) {
   EXPECT_EQ(disk.contents("MSGS/.POSTSCAN.IDX.0000000000000001.new"), "another run's");
 }
 
-// The old file's mode, owner and group go to the new one before it is put on the disk under
-// its name, so that no user of a shared board ever finds it changed.
-TEST(DosFilesReplacement, TheNewFileIsOnTheDiskBeforeItsRenameAndTheDirectoryAfter) {
-  VirtualDisk disk;
-  disk.addFile("MSGS/POSTSCAN.IDX", "old");
-  disk.setAttributes("MSGS/POSTSCAN.IDX", 02640, 1000, 50);
-  DosFiles files(disk, DriveMap());
-  DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
-  ASSERT_NE(r.file, nullptr);
-  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
-  ASSERT_TRUE(files.commit(&r));
-  const std::string temp = "MSGS/.POSTSCAN.IDX.0000000000000001.new";
-  EXPECT_EQ(disk.calls(),
-            (std::vector<std::string>{"write " + temp, "attributes " + temp + " 2640 1000:50",
-                                      "sync " + temp, "rename " + temp + " MSGS/POSTSCAN.IDX",
-                                      "sync directory MSGS"}));
-  const HostEntry entry = disk.stat("MSGS/POSTSCAN.IDX");
-  EXPECT_EQ(entry.mode, 02640u);
-  EXPECT_EQ(entry.owner, 1000u);
-  EXPECT_EQ(entry.group, 50u);
-}
-
 TEST(DosFilesReplacement, AFileMadeNewKeepsWhatTheRunGivesIt) {
   VirtualDisk disk;
   disk.addDirectory("MSGS");

@@ -168,6 +168,22 @@ TEST(MaintenanceFault, AnIndexThatCannotBeWrittenIsReportedAndKept) {
       {"no index can be opened", [](VirtualDisk& d) { d.failOpens("POSTSCAN.IDX", EACCES); }},
       {"the disk is full", [](VirtualDisk& d) { d.failOpens("POSTSCAN.IDX", ENOSPC); }},
       {"the rename fails", [](VirtualDisk& d) { d.failRenames("POSTSCAN.IDX"); }},
+      {"the sync fails", [](VirtualDisk& d) { d.failSyncs(); }},
+      {"an unnamed file's link fails",
+       [](VirtualDisk& d) {
+         d.makeUnnamedFiles();
+         d.failLinks("POSTSCAN.IDX");
+       }},
+      {"an unnamed file's sync fails",
+       [](VirtualDisk& d) {
+         d.makeUnnamedFiles();
+         d.failSyncs();
+       }},
+      {"an unnamed file's rename fails",
+       [](VirtualDisk& d) {
+         d.makeUnnamedFiles();
+         d.failRenames("POSTSCAN.IDX");
+       }},
   };
   for (const bool compile : {true, false}) {
     for (const auto& f : faults) {

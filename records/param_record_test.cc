@@ -128,5 +128,19 @@ TEST(WriteParamFile, WritesTheWholeRecordOrNothing) {
   EXPECT_EQ(writeParamFile(files, "NODIR\\X.PRM", sampleRecord()), ParamWrite::kCannotCreate);
 }
 
+TEST(WriteParamFile, AFailedRenameKeepsTheOldFileWholeAndLeavesNothing) {
+  for (const bool unnamedFiles : {false, true}) {
+    SCOPED_TRACE(unnamedFiles ? "unnamed temporary file" : "named temporary file");
+    VirtualDisk disk;
+    if (unnamedFiles) disk.makeUnnamedFiles();
+    disk.addFile("OLD.PRM", "old contents");
+    disk.failRenames("OLD.PRM");
+    DosFiles files(disk, DriveMap());
+    EXPECT_EQ(writeParamFile(files, "OLD.PRM", sampleRecord()), ParamWrite::kCannotCreate);
+    EXPECT_EQ(disk.contents("OLD.PRM"), "old contents");
+    EXPECT_EQ(disk.filePaths(), std::vector<std::string>{"OLD.PRM"});
+  }
+}
+
 }  // namespace
 }  // namespace korvale

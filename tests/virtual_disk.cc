@@ -53,19 +53,17 @@ bool fits83(const std::string& path) {
 
 class VirtualFile : public File {
  public:
-  VirtualFile(std::string path, std::shared_ptr<std::string> bytes, bool readOnly,
-              std::shared_ptr<FileTimes> times, VirtualDisk& disk)
+  VirtualFile(std::string path, std::shared_ptr<VirtualDisk::Inode> inode, VirtualDisk& disk)
       : path_(std::move(path)),
-        bytes_(std::move(bytes)),
-        readOnly_(readOnly),
-        times_(std::move(times)),
+        inode_(std::move(inode)),
+        readOnly_(inode_->now.readOnly),
         disk_(disk) {}
 
-  int64_t length() override { return static_cast<int64_t>(bytes_->size()); }
+  int64_t length() override { return static_cast<int64_t>(bytes().size()); }
 
   int64_t readAt(uint64_t offset, void* buffer, size_t size) override {
-    if (offset >= bytes_->size()) return 0;
-    size_t n = std::min(size, bytes_->size() - static_cast<size_t>(offset));
+    if (offset >= bytes().size()) return 0;
+    size_t n = std::min(size, bytes().size() - static_cast<size_t>(offset));
     if (n > disk_.readBudget_) {
       errno = EIO;
       return -1;
@@ -73,12 +71,14 @@ class VirtualFile : public File {
     disk_.readBudget_ -= n;
     n = std::min(n, disk_.endBudget_);
     disk_.endBudget_ -= n;
-    std::memcpy(buffer, bytes_->data() + offset, n);
+    std::memcpy(buffer, bytes().data() + offset, n);
     if (disk_.afterRead_) disk_.afterRead_(path_);
     return static_cast<int64_t>(n);
   }
 
   bool writeAt(uint64_t offset, const void* buffer, size_t size) override {
+    if (!disk_.beginChange()) return false;
+    Change change(disk_);
     disk_.calls_.push_back("write " + path_);
     size_t& budget = disk_.writeBudget_;
     if (size > budget) {
@@ -97,59 +97,120 @@ class VirtualFile : public File {
   bool readOnly() override { return readOnly_; }
 
   bool times(FileTimes* out) override {
-    *out = *times_;
+    *out = inode_->now.times;
     return true;
   }
 
   bool setModifiedTime(int64_t nanoseconds) override {
+    if (!disk_.beginChange()) return false;
+    Change change(disk_);
     const int64_t grain = disk_.grain_;
-    times_->modified = nanoseconds - ((nanoseconds % grain) + grain) % grain;
-    times_->changed = disk_.fileSystemNow();
+    inode_->now.times.modified = nanoseconds - ((nanoseconds % grain) + grain) % grain;
+    inode_->now.times.changed = disk_.fileSystemNow();
     return true;
   }
 
   bool sync() override {
+    if (!disk_.beginChange()) return false;
+    Change change(disk_);
     disk_.calls_.push_back("sync " + path_);
+    if (disk_.failSyncs_) {
+      errno = EIO;
+      return false;
+    }
+    inode_->synced = inode_->now;
     return true;
   }
 
   bool setLength(uint64_t length) override {
+    if (!disk_.beginChange()) return false;
+    Change change(disk_);
     disk_.calls_.push_back("length " + path_ + " " + std::to_string(length));
-    bytes_->resize(length, '\0');
+    inode_->now.bytes.resize(length, '\0');
     return true;
   }
 
   void keepAttributesOf(const HostEntry& old) override {
+    if (!disk_.beginChange()) return;
+    Change change(disk_);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", old.mode);
     disk_.calls_.push_back("attributes " + path_ + " " + mode + " " + std::to_string(old.owner) +
                            ":" + std::to_string(old.group));
-    const auto it = disk_.files_.find(path_);
-    if (it == disk_.files_.end()) return;
-    it->second.mode = old.mode;
-    it->second.owner = old.owner;
-    it->second.group = old.group;
+    inode_->now.mode = old.mode;
+    inode_->now.owner = old.owner;
+    inode_->now.group = old.group;
+  }
+
+  bool link(const std::string& path) override {
+    if (!disk_.beginChange()) return false;
+    Change change(disk_);
+    const std::string p = normal(path);
+    disk_.calls_.push_back("link " + p);
+    for (const std::string& part : disk_.linkFaults_) {
+      if (p.find(part) != std::string::npos) {
+        errno = EIO;
+        return false;
+      }
+    }
+    if (disk_.files_.count(p) != 0 || disk_.directories_.count(p) != 0) {
+      errno = EEXIST;
+      return false;
+    }
+    if (disk_.directories_.count(parentOf(p)) == 0) {
+      errno = ENOENT;
+      return false;
+    }
+    disk_.files_[p] = inode_;
+    path_ = p;
+    return true;
   }
 
  private:
+  // Ends a change when it goes out of scope, however the call returns.
+  struct Change {
+    explicit Change(VirtualDisk& disk) : disk(disk) {}
+    ~Change() { disk.endChange(); }
+    VirtualDisk& disk;
+  };
+
+  const std::string& bytes() const { return inode_->now.bytes; }
+
   void put(uint64_t offset, const void* buffer, size_t size) {
-    times_->modified = times_->changed = disk_.fileSystemNow();
+    inode_->now.times.modified = inode_->now.times.changed = disk_.fileSystemNow();
     if (size == 0) return;
-    if (bytes_->size() < offset + size) bytes_->resize(offset + size, '\0');
-    std::memcpy(bytes_->data() + offset, buffer, size);
+    std::string& bytes = inode_->now.bytes;
+    if (bytes.size() < offset + size) bytes.resize(offset + size, '\0');
+    std::memcpy(bytes.data() + offset, buffer, size);
   }
 
   std::string path_;
-  std::shared_ptr<std::string> bytes_;
+  std::shared_ptr<VirtualDisk::Inode> inode_;
   bool readOnly_;
-  std::shared_ptr<FileTimes> times_;
   VirtualDisk& disk_;
 };
 
-VirtualDisk::Node VirtualDisk::newNode(std::string bytes, bool readOnly) {
+std::shared_ptr<VirtualDisk::Inode> VirtualDisk::newInode(std::string bytes, bool readOnly) {
   const int64_t now = fileSystemNow();
-  return Node{std::make_shared<std::string>(std::move(bytes)), readOnly,
-              std::make_shared<FileTimes>(FileTimes{now, now}), readOnly ? 0444u : 0666u};
+  Contents contents{std::move(bytes), FileTimes{now, now}, readOnly, readOnly ? 0444u : 0666u};
+  return std::make_shared<Inode>(Inode{contents, contents});
+}
+
+bool VirtualDisk::beginChange() {
+  if (!off_) return true;
+  errno = EIO;
+  return false;
+}
+
+void VirtualDisk::endChange() {
+  if (++changes_ == cutAfter_) powerCut(cutEntries_);
+}
+
+void VirtualDisk::powerCut(UnsyncedEntries entries) {
+  if (entries == UnsyncedEntries::kUndone) files_ = syncedFiles_;
+  syncedFiles_ = files_;
+  for (auto& [path, inode] : files_) inode->now = inode->synced;
+  off_ = true;
 }
 
 int64_t VirtualDisk::fileSystemNow() const {
@@ -159,17 +220,18 @@ int64_t VirtualDisk::fileSystemNow() const {
 
 FileTimes VirtualDisk::fileTimes(const std::string& path) const {
   const auto it = files_.find(normal(path));
-  return it == files_.end() ? FileTimes{} : *it->second.times;
+  return it == files_.end() ? FileTimes{} : it->second->now.times;
 }
 
 void VirtualDisk::setFileTimes(const std::string& path, FileTimes times) {
   const auto it = files_.find(normal(path));
-  if (it != files_.end()) *it->second.times = times;
+  if (it != files_.end()) it->second->now.times = it->second->synced.times = times;
 }
 
 void VirtualDisk::addFile(const std::string& path, std::string bytes, bool readOnly) {
-  files_[normal(path)] = newNode(std::move(bytes), readOnly);
-  for (std::string dir = parentOf(normal(path)); !dir.empty(); dir = parentOf(dir)) {
+  const std::string p = normal(path);
+  files_[p] = syncedFiles_[p] = newInode(std::move(bytes), readOnly);
+  for (std::string dir = parentOf(p); !dir.empty(); dir = parentOf(dir)) {
     directories_.insert(dir);
     if (dir == "/") break;
   }
@@ -186,14 +248,16 @@ void VirtualDisk::setAttributes(const std::string& path, uint32_t mode, uint32_t
                                 uint32_t group) {
   const auto it = files_.find(normal(path));
   if (it == files_.end()) return;
-  it->second.mode = mode;
-  it->second.owner = owner;
-  it->second.group = group;
+  for (Contents* c : {&it->second->now, &it->second->synced}) {
+    c->mode = mode;
+    c->owner = owner;
+    c->group = group;
+  }
 }
 
 std::string VirtualDisk::contents(const std::string& path) const {
   const auto it = files_.find(normal(path));
-  return it == files_.end() ? std::string() : *it->second.bytes;
+  return it == files_.end() ? std::string() : it->second->now.bytes;
 }
 
 ListStatus VirtualDisk::listDirectory(const std::string& path, std::vector<std::string>* names,
@@ -212,7 +276,7 @@ ListStatus VirtualDisk::listDirectory(const std::string& path, std::vector<std::
       kinds->push_back(kind);
     }
   };
-  for (const auto& [name, node] : files_) addChild(name, EntryKind::kRegular);
+  for (const auto& [name, inode] : files_) addChild(name, EntryKind::kRegular);
   for (const std::string& name : directories_) {
     if (!name.empty() && name != "." && name != "/") addChild(name, EntryKind::kOther);
   }
@@ -225,12 +289,13 @@ HostEntry VirtualDisk::stat(const std::string& path) {
   HostEntry entry;
   const std::string p = normal(path);
   if (const auto it = files_.find(p); it != files_.end()) {
+    const Contents& c = it->second->now;
     entry.exists = entry.regular = true;
-    entry.readOnly = it->second.readOnly;
-    entry.times = *it->second.times;
-    entry.mode = it->second.mode;
-    entry.owner = it->second.owner;
-    entry.group = it->second.group;
+    entry.readOnly = c.readOnly;
+    entry.times = c.times;
+    entry.mode = c.mode;
+    entry.owner = c.owner;
+    entry.group = c.group;
   } else if (directories_.count(p) != 0) {
     entry.exists = entry.directory = true;
   }
@@ -250,42 +315,73 @@ std::unique_ptr<File> VirtualDisk::open(const std::string& path, HostOpen mode, 
   if (directories_.count(p) != 0) return fail(kNotRegularFile);
   auto it = files_.find(p);
   if (it != files_.end() && mode == HostOpen::kTemporary) return fail(EEXIST);
-  if (it == files_.end()) {
-    if (mode != HostOpen::kTruncate && mode != HostOpen::kTemporary) return fail(ENOENT);
-    if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
-    if (only83Names_ && !fits83(p)) return fail(EINVAL);
-    it = files_.emplace(p, newNode("", false)).first;
-  } else if (mode == HostOpen::kTruncate) {
-    it->second.bytes->clear();
-    it->second.times->modified = it->second.times->changed = fileSystemNow();
-  }
-  return std::make_unique<VirtualFile>(p, it->second.bytes, it->second.readOnly,
-                                       it->second.times, *this);
+  const bool changes = mode == HostOpen::kTemporary || mode == HostOpen::kTruncate;
+  if (it == files_.end() && !changes) return fail(ENOENT);
+  if (!changes) return std::make_unique<VirtualFile>(p, it->second, *this);
+  if (!beginChange()) return fail(EIO);
+  std::unique_ptr<File> file = [&]() -> std::unique_ptr<File> {
+    if (it == files_.end()) {
+      if (directories_.count(parentOf(p)) == 0) return fail(ENOENT);
+      if (only83Names_ && !fits83(p)) return fail(EINVAL);
+      it = files_.emplace(p, newInode("", false)).first;
+    } else {
+      it->second->now.bytes.clear();
+      it->second->now.times.modified = it->second->now.times.changed = fileSystemNow();
+    }
+    return std::make_unique<VirtualFile>(p, it->second, *this);
+  }();
+  endChange();
+  return file;
 }
 
-bool VirtualDisk::remove(const std::string& path) { return files_.erase(normal(path)) != 0; }
+bool VirtualDisk::remove(const std::string& path) {
+  if (!beginChange()) return false;
+  const bool removed = files_.erase(normal(path)) != 0;
+  endChange();
+  return removed;
+}
 
 bool VirtualDisk::rename(const std::string& from, const std::string& to) {
-  for (const std::string& part : renameFaults_) {
-    if (normal(to).find(part) != std::string::npos) return false;
-  }
-  if (only83Names_ && !fits83(normal(to))) return false;
-  const auto it = files_.find(normal(from));
-  if (it == files_.end()) return false;
-  Node node = it->second;
-  node.times->changed = fileSystemNow();
-  files_.erase(it);
-  files_[normal(to)] = node;
-  calls_.push_back("rename " + normal(from) + " " + normal(to));
-  return true;
+  if (!beginChange()) return false;
+  const bool renamed = [&] {
+    for (const std::string& part : renameFaults_) {
+      if (normal(to).find(part) != std::string::npos) return false;
+    }
+    if (only83Names_ && !fits83(normal(to))) return false;
+    const auto it = files_.find(normal(from));
+    if (it == files_.end()) return false;
+    const std::shared_ptr<Inode> inode = it->second;
+    inode->now.times.changed = fileSystemNow();
+    files_.erase(it);
+    files_[normal(to)] = inode;
+    calls_.push_back("rename " + normal(from) + " " + normal(to));
+    return true;
+  }();
+  endChange();
+  return renamed;
 }
 
-std::unique_ptr<File> VirtualDisk::createUnnamed(const std::string&) { return nullptr; }
+std::unique_ptr<File> VirtualDisk::createUnnamed(const std::string& directory) {
+  if (!unnamedFiles_ || !beginChange()) return nullptr;
+  std::unique_ptr<File> file;
+  if (directories_.count(normal(directory)) != 0) {
+    file = std::make_unique<VirtualFile>("", newInode("", false), *this);
+  }
+  endChange();
+  return file;
+}
 
 uint64_t VirtualDisk::uniqueNumber() { return ++uniqueNumbers_; }
 
 bool VirtualDisk::syncDirectory(const std::string& path) {
-  calls_.push_back("sync directory " + normal(path));
+  if (!beginChange()) return false;
+  const std::string dir = normal(path);
+  calls_.push_back("sync directory " + dir);
+  std::erase_if(syncedFiles_, [&](const auto& entry) { return parentOf(entry.first) == dir; });
+  for (const auto& [name, inode] : files_) {
+    if (parentOf(name) == dir) syncedFiles_[name] = inode;
+  }
+  endChange();
   return true;
 }
 
@@ -296,13 +392,14 @@ void VirtualDisk::removeTree(const std::string& path) {
                          (root == "/" || p[root.size()] == '/'));
   };
   std::erase_if(files_, [&](const auto& entry) { return below(entry.first); });
+  std::erase_if(syncedFiles_, [&](const auto& entry) { return below(entry.first); });
   std::erase_if(directories_,
                 [&](const std::string& d) { return below(d) && d != "" && d != "." && d != "/"; });
 }
 
 std::vector<std::string> VirtualDisk::filePaths() const {
   std::vector<std::string> paths;
-  for (const auto& [name, node] : files_) paths.push_back(name);
+  for (const auto& [name, inode] : files_) paths.push_back(name);
   return paths;
 }
 

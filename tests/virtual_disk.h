@@ -12,11 +12,23 @@
 
 namespace korvale {
 
+// What a power cut does to the changes of a directory's entries (a create, rename, link of an
+// unnamed file, remove) made since the directory was last synced: the file system may have
+// written them down or not.
+enum class UnsyncedEntries { kKept, kUndone };
+
 // An in-memory disk for unit tests: files and directories by host path, a read-only flag per
 // file, and a log of the directories listed. Paths are followed as a real disk does ("a/b",
 // "a/./b" and "a/c/../b" are one path), without links. A clock that moves only when the test
 // says stamps the files: the steady clock, and the file system's clock, which may stand apart
 // from it and keep a coarse grain.
+//
+// It can lose power as a real disk does. Each file keeps what File::sync last put down (its
+// bytes, times, mode, owner and group) and each directory the entries syncDirectory last put
+// down; what a test adds or sets is on the disk already. A power cut takes every file back to
+// what was last synced of it (a file never synced is empty), and either keeps or undoes every
+// entry change not yet synced, so that a file created, linked or renamed since is there or
+// not, and one removed or renamed over is back. Directories themselves are never lost.
 class VirtualDisk : public DiskInterface {
  public:
   void addFile(const std::string& path, std::string bytes, bool readOnly = false);
@@ -44,6 +56,13 @@ class VirtualDisk : public DiskInterface {
   void failListings(std::string pathPart) { listingFaults_.push_back(std::move(pathPart)); }
   // Renames onto a path that contains the text fail.
   void failRenames(std::string pathPart) { renameFaults_.push_back(std::move(pathPart)); }
+  // Links of an unnamed file onto a path that contains the text fail (EIO).
+  void failLinks(std::string pathPart) { linkFaults_.push_back(std::move(pathPart)); }
+  // File::sync fails (EIO) from now on; nothing more of the file is put down.
+  void failSyncs() { failSyncs_ = true; }
+  // Like ext4: createUnnamed makes a file that has no name until File::link gives it one.
+  // Without this, createUnnamed fails, as on a file system without O_TMPFILE.
+  void makeUnnamedFiles() { unnamedFiles_ = true; }
   // Like a file system that keeps only 8.3 names (Linux msdos): creating a file under a
   // longer name, or one starting with a dot, fails with EINVAL, and renaming onto one fails.
   void keepOnly83Names() { only83Names_ = true; }
@@ -76,40 +95,66 @@ class VirtualDisk : public DiskInterface {
   // Every file's path, in byte order.
   std::vector<std::string> filePaths() const;
 
+  // The calls so far that change the disk or would, failed ones included: a write, length,
+  // attributes, modification time or sync of a file, an open that creates or truncates, an
+  // unnamed file made or linked, a rename, a remove, a sync of a directory.
+  size_t changes() const { return changes_; }
+  // The power is cut just after the given number of changes (0: before the first): the disk
+  // is then as the cut leaves it, and every later change fails (EIO) until powerOn.
+  void cutPowerAfter(size_t changes, UnsyncedEntries entries) {
+    cutAfter_ = changes;
+    cutEntries_ = entries;
+    if (changes_ >= cutAfter_) powerCut(entries);
+  }
+  void powerOn() { off_ = false; }
+  bool poweredOff() const { return off_; }
+
   // The directories listed so far, in order.
   const std::vector<std::string>& listed() const { return listed_; }
   // What reached the disk so far, in order: "write PATH", "sync PATH", "length PATH N",
-  // "attributes PATH MODE OWNER:GROUP" (mode in octal), "rename FROM TO",
-  // "sync directory PATH".
+  // "attributes PATH MODE OWNER:GROUP" (mode in octal), "link PATH", "rename FROM TO",
+  // "sync directory PATH"; PATH is "" for a file that had no name yet.
   const std::vector<std::string>& calls() const { return calls_; }
 
   ListStatus listDirectory(const std::string& path, std::vector<std::string>* names,
-                          std::vector<EntryKind>* kinds) override;
+                           std::vector<EntryKind>* kinds) override;
   HostEntry stat(const std::string& path) override;
   std::unique_ptr<File> open(const std::string& path, HostOpen mode, int* error,
                              EntryKind listed) override;
   bool remove(const std::string& path) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool syncDirectory(const std::string& path) override;
-  // Never: temporary files here always have names, which the tests can see.
+  // Only after makeUnnamedFiles.
   std::unique_ptr<File> createUnnamed(const std::string& directory) override;
   // 1, 2, 3, ...
   uint64_t uniqueNumber() override;
   int64_t steadyNanoseconds() override { return steady_; }
 
  private:
-  struct Node {
-    std::shared_ptr<std::string> bytes;
+  struct Contents {
+    std::string bytes;
+    FileTimes times;
     bool readOnly = false;
-    std::shared_ptr<FileTimes> times;
     uint32_t mode = 0666;
     uint32_t owner = 0;
     uint32_t group = 0;
   };
-  Node newNode(std::string bytes, bool readOnly);
+  // A file, under any number of names or none.
+  struct Inode {
+    Contents now;
+    Contents synced;  // what a power cut leaves of it
+  };
+  using Entries = std::map<std::string, std::shared_ptr<Inode>>;
+  std::shared_ptr<Inode> newInode(std::string bytes, bool readOnly);
+  // Every change begins here, false (errno EIO) while the power is off, and ends with
+  // endChange, where a power cut set for it falls.
+  bool beginChange();
+  void endChange();
+  void powerCut(UnsyncedEntries entries);
   friend class VirtualFile;
 
-  std::map<std::string, Node> files_;
+  Entries files_;
+  Entries syncedFiles_;  // the entries as their directories were last synced
   std::set<std::string> directories_{"", ".", "/"};
   std::vector<std::string> listed_;
   std::vector<std::string> calls_;
@@ -121,7 +166,14 @@ class VirtualDisk : public DiskInterface {
   std::vector<std::pair<std::string, int>> openFaults_;
   std::vector<std::string> listingFaults_;
   std::vector<std::string> renameFaults_;
+  std::vector<std::string> linkFaults_;
+  bool failSyncs_ = false;
+  bool unnamedFiles_ = false;
   bool only83Names_ = false;
+  size_t changes_ = 0;
+  size_t cutAfter_ = static_cast<size_t>(-1);
+  UnsyncedEntries cutEntries_ = UnsyncedEntries::kKept;
+  bool off_ = false;
   std::function<void(const std::string&)> afterListing_;
   std::function<void(const std::string&)> afterRead_;
   int64_t steady_ = int64_t{1000000} * 1000000000;  // an arbitrary start
