@@ -1,15 +1,13 @@
 // A board a sysop has locked down: its directories belong to root and take no new file, but
 // the files the programs write are writable by the user who runs them (nobody here). Where
 // no file can be made beside the old one, it is written in place, as DOS did.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "tests/fault_process.h"
 #include "tests/keyed_run.h"
@@ -85,11 +83,13 @@ TEST(LockedDownBoard, CompileWritesAWritableIndexInPlaceAndKnowsFirstWhenItCanno
 }
 
 // Killed while it writes an index in place, a compile leaves old records where new ones were
-// not yet written, never an index cut short: record n stands for message n either way. The
-// kill comes as soon as the index is seen to change.
+// not yet written, never an index cut short: record n stands for message n either way. strace
+// sends the signal as the second block of records is written, so the kill falls in the
+// middle of the write every time, however busy the machine.
 TEST(LockedDownBoard, ACompileKilledWhileWritingInPlaceLeavesNoIndexCutShort) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
-  constexpr uint32_t kMessages = 6000;
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is missing";
+  constexpr uint32_t kMessages = 6000;  // four blocks of records
   constexpr size_t kOldRecords = 8000;
   TempDir dir;
   const BoardBuilder board(dir.path());
@@ -104,38 +104,30 @@ TEST(LockedDownBoard, ACompileKilledWhileWritingInPlaceLeavesNoIndexCutShort) {
   board.writeFile("OPEN/POSTSCAN.IDX", old);
   lockDown(board, {"MSGAREA.QOR", "OPEN/POSTSCAN.IDX"});
 
-  const int index = ::open(board.path("OPEN/POSTSCAN.IDX").c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(index, 0);
-  FaultProcess compile(
-      "/usr/bin/setpriv",
-      {"--reuid=nobody", "--regid=nogroup", "--clear-groups", programPath("postscan"), "-C"},
-      dir.path(), {});
-  auto changed = [&] {
-    struct stat st {};
-    char first[IndexRecord::kSize];
-    return ::fstat(index, &st) != 0 || static_cast<size_t>(st.st_size) != old.size() ||
-           ::pread(index, first, sizeof first, 0) != static_cast<ssize_t>(sizeof first) ||
-           std::string(first, sizeof first) != old.substr(0, sizeof first);
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!changed() && compile.running() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  compile.kill(SIGTERM);
-  ::close(index);
+  // The sanitizers' leak check cannot run under ptrace.
+  FaultProcess compile("/usr/bin/strace",
+                       {"-qq", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
+                        "inject=pwrite64:signal=SIGTERM:when=2", "/usr/bin/setpriv",
+                        "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                        programPath("postscan"), "-C"},
+                       dir.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
   int exitCode = 0;
-  ASSERT_TRUE(compile.wait(std::chrono::seconds(10), &exitCode));
-  EXPECT_EQ(exitCode, -1) << "the compile ended before the kill";
+  ASSERT_TRUE(compile.wait(std::chrono::seconds(30), &exitCode));
+  EXPECT_EQ(exitCode, -1) << "the compile was not ended by the signal";
 
   const std::string after = board.readFile("OPEN/POSTSCAN.IDX");
-  ASSERT_TRUE(after == complete || after.size() == old.size())
-      << after.size() << " bytes, " << old.size() << " before";
+  ASSERT_EQ(after.size(), old.size());
+  size_t written = 0;
   for (size_t at = 0; at < after.size(); at += IndexRecord::kSize) {
     const std::string record = after.substr(at, IndexRecord::kSize);
-    ASSERT_TRUE(record == old.substr(at, IndexRecord::kSize) ||
-                (at < complete.size() && record == complete.substr(at, IndexRecord::kSize)))
-        << "record " << at / IndexRecord::kSize + 1;
+    if (at < complete.size() && record == complete.substr(at, IndexRecord::kSize)) {
+      ++written;
+      continue;
+    }
+    ASSERT_EQ(record, old.substr(at, IndexRecord::kSize)) << "record " << at / IndexRecord::kSize + 1;
   }
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, fresh.size());
   EXPECT_EQ(namesIn(board.path("OPEN")).size(), kMessages + 1);
 }
 
