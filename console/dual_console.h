@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/caller_terminal.h"
 #include "console/fossil.h"
-#include "console/terminal_settings.h"
 #include "terminal/local_console.h"
 
 namespace korvale {
 
 // The console that shows every text to the caller, through the FOSSIL driver, and on the
-// local screen at once. The settings are the run's one TerminalSettings record.
+// local screen at once. The caller's terminal is the run's one CallerTerminal record.
 struct Console {
-  const TerminalSettings& terminal;
+  const CallerTerminal& terminal;
   FossilInterrupt& fossil;
   LocalConsole& local;
 };

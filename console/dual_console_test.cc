@@ -14,7 +14,7 @@ namespace {
 
 // A console over the doubles, for a caller on port 0 unless made local.
 struct Fixture {
-  TerminalSettings terminal;
+  CallerTerminal terminal;
   RecordingFossil driver;
   FakeConsole local;
   Console console{terminal, driver, local};

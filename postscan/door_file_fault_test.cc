@@ -25,7 +25,7 @@ TEST(DoorFileFault, AReadErrorIsNoCaller) {
     disk.failReadsAfter(0);
     DosFiles files(disk, DriveMap());
     CallerInfo caller;
-    TerminalSettings terminal;
+    CallerTerminal terminal;
     EXPECT_FALSE(readDoorFile(files, "", &caller, &terminal));
   }
 }
@@ -38,7 +38,7 @@ TEST(DoorFileFault, AShortFileIsNoError) {
     disk.addFile("KORVALE.SYS", text);
     DosFiles files(disk, DriveMap());
     CallerInfo caller;
-    TerminalSettings terminal;
+    CallerTerminal terminal;
     EXPECT_TRUE(readDoorFile(files, "", &caller, &terminal));
   }
 }

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "console/banner_text.h"
+#include "console/caller_terminal.h"
 #include "console/dual_console.h"
-#include "console/terminal_settings.h"
 #include "fossil/line_name.h"
 #include "postscan/door_file.h"
 #include "postscan/index_maintenance.h"
@@ -24,7 +24,7 @@ struct Postscan {
   ExclusionTable exclusions;
   ParamRecord params;
   CallerInfo caller;
-  TerminalSettings terminal;
+  CallerTerminal terminal;
 };
 
 // A caller on standard input and output shares the descriptors the screen would use.
