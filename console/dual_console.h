@@ -32,8 +32,6 @@ uint8_t consolePollKey(Console& console);
 // An ANSI colour for the caller and the matching PC attribute locally; nothing without ANSI.
 void consoleSetColour(Console& console, int16_t bright, int16_t blink, int16_t foreground,
                       int16_t background);
-// The screen shown when the caller is connected.
-void consoleBanner(Console& console);
 // Plain colour again; for a remote caller a 3-second pause and the port released.
 void consoleClose(Console& console);
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "console/banner_text.h"
 #include "console/caller_terminal.h"
 #include "console/dual_console.h"
 #include "fossil/line_name.h"
+#include "postscan/banner.h"
 #include "postscan/door_file.h"
 #include "postscan/index_maintenance.h"
 #include "postscan/run_options.h"
@@ -89,7 +89,7 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
   screen.takeScreen();
   if (run.terminal.localOnly) screen.takeKeyboard(false);
   Console console{run.terminal, host.fossil, screen};
-  consoleBanner(console);
+  showBanner(console);
   SearchContext search{run.options, run.exclusions, run.params, run.caller,
                        areas,       host.files,     console};
   if (searchWaitingMail(search) == SearchEnd::kAborted) return 0;  // the statistics stay
