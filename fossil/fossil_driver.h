@@ -24,6 +24,9 @@ struct FossilDriverLimits {
   std::chrono::milliseconds receive{10000};
 };
 
+// The moments the driver's limits are measured in; a test gives a clock it moves itself.
+using FossilClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // The FOSSIL driver (revision 5) emulated over host lines: the requests of interrupt 14h for
 // the ports whose lines `settings` names (by default KORVALE_PORT<n>, see line_name.h).
 //
@@ -41,7 +44,8 @@ class EmulatedFossilDriver : public FossilInterrupt {
   using PortSettings = std::function<std::string(int port)>;
 
   explicit EmulatedFossilDriver(PortSettings settings = portSetting,
-                                FossilDriverLimits limits = {});
+                                FossilDriverLimits limits = {},
+                                FossilClock now = std::chrono::steady_clock::now);
   ~EmulatedFossilDriver() override;
 
   Registers interrupt14(const Registers& in) override;
@@ -70,6 +74,7 @@ class EmulatedFossilDriver : public FossilInterrupt {
 
   PortSettings settings_;
   FossilDriverLimits limits_;
+  FossilClock now_;
   std::map<uint16_t, Port> ports_;
 };
 

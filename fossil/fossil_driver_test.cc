@@ -78,15 +78,36 @@ struct PtyLine {
 };
 
 // A driver whose ports are the given settings.
-EmulatedFossilDriver makeDriver(std::map<int, std::string> settings,
-                                FossilDriverLimits limits = {}) {
+EmulatedFossilDriver makeDriver(std::map<int, std::string> settings, FossilDriverLimits limits = {},
+                                FossilClock now = std::chrono::steady_clock::now) {
   return EmulatedFossilDriver(
       [settings](int port) {
         const auto it = settings.find(port);
         return it != settings.end() ? it->second : std::string("/nonexistent/line");
       },
-      limits);
+      limits, std::move(now));
 }
+
+// A clock that stands still, so that a request waiting for one of the driver's limits would
+// wait for ever. It counts the driver's looks at it, and only after kPatience of them jumps
+// a day ahead, so that such a request ends the test instead of hanging it.
+class FrozenClock {
+ public:
+  static constexpr int kPatience = 1000;
+
+  FossilClock clock() {
+    return [this] {
+      ++looks_;
+      return looks_ <= kPatience ? start_ : start_ + std::chrono::hours(24);
+    };
+  }
+  // Whether a request waited out a limit.
+  bool thawed() const { return looks_ > kPatience; }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int looks_ = 0;
+};
 
 Registers call(FossilInterrupt& driver, uint8_t function, uint16_t port, uint8_t al = 0,
                uint16_t cx = 0, uint8_t* buffer = nullptr) {
@@ -228,6 +249,20 @@ TEST(EmulatedFossilDriverTest, CarrierIsTheOtherSideBeingThere) {
   EXPECT_EQ(call(driver, 0x0C, 1).ax, 0xFFFF);
   call(driver, 0x05, 0);
   call(driver, 0x05, 1);
+}
+
+TEST(EmulatedFossilDriverTest, ReceiveWithWaitReturnsAtOnceWhenCarrierIsLost) {
+  for (const bool pty : {false, true}) {
+    SCOPED_TRACE(pty ? "pseudo-terminal" : "socket");
+    SocketLine socket;
+    PtyLine terminal;
+    FrozenClock frozen;
+    auto driver = makeDriver({{0, pty ? terminal.path : fd(socket.near)}}, {}, frozen.clock());
+    ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
+    (pty ? terminal.far : socket.far).close();
+    EXPECT_EQ(call(driver, 0x02, 0).ax, 0x8000);
+    EXPECT_FALSE(frozen.thawed()) << "02h waited for its time-out with the caller gone";
+  }
 }
 
 TEST(EmulatedFossilDriverTest, PtyIsRawWhileOpenAndTakesItsRate) {
