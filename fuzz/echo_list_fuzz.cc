@@ -8,6 +8,7 @@
 #include "postscan/echo_list.h"
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 
 using namespace korvale;
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   FakeConsole screen;
-  ScriptedFossil fossil;
+  RecordingFossil fossil;
   PostscanHost host{files, screen, fossil};
   FUZZ_REQUIRE(runPostscan({"-U", "-F", "echo.lst"}, host) == 0);
   FUZZ_REQUIRE(screen.output.ends_with("All indexes Updated\r\n"));

@@ -8,6 +8,7 @@
 #include "postscan/door_file.h"
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
@@ -43,15 +44,6 @@ TEST(DoorFileFault, AShortFileIsNoError) {
   }
 }
 
-// The FOSSIL driver must not be reached: the run stops before the caller's port is opened.
-class NoDriver : public FossilInterrupt {
- public:
-  Registers interrupt14(const Registers& in) override {
-    ADD_FAILURE() << "request " << int(in.ah());
-    return in;
-  }
-};
-
 TEST(DoorFileFault, TheDoorStopsWithTheMissingFilesMessage) {
   VirtualDisk disk;
   disk.addFile("KORVALE.PRM", paramFileBytes(ParamRecord()));
@@ -62,9 +54,10 @@ TEST(DoorFileFault, TheDoorStopsWithTheMissingFilesMessage) {
   disk.failReadsAfter(ParamRecord::kSize);
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
-  NoDriver fossil;
+  RecordingFossil fossil;
   PostscanHost host{files, screen, fossil};
   EXPECT_EQ(runPostscan({}, host), 1);
+  EXPECT_TRUE(fossil.requests.empty()) << "the run stops before the caller's port is opened";
   EXPECT_TRUE(screen.output.ends_with("Reading KORVALE.PRM\r\nKORVALE.SYS Not found!\r\n"))
       << screen.output;
   EXPECT_TRUE(disk.has("KVSTATS.QOR"));

@@ -10,7 +10,9 @@
 
 namespace korvale {
 
-// A FOSSIL driver double: keeps every request as it came, and answers from a script.
+// A FOSSIL driver double for unit tests and fuzz targets alike: a caller's line that answers
+// on every port from a script and keeps every request as it came. Requests it has no script
+// for come back unchanged.
 class RecordingFossil : public FossilInterrupt {
  public:
   struct Request {
