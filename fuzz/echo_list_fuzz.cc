@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FakeConsole screen;
   RecordingFossil fossil;
-  PostscanHost host{files, screen, fossil};
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   FUZZ_REQUIRE(runPostscan({"-U", "-F", "echo.lst"}, host) == 0);
   FUZZ_REQUIRE(screen.output.ends_with("All indexes Updated\r\n"));
   const bool skipped = screen.output.find("Skipping Area Number 3 (Not found in Echo list)\r\n") !=

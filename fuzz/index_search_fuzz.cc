@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
   RecordingFossil fossil;
-  PostscanHost host{files, screen, fossil};
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   std::vector<std::string> arguments;
   if (includeReceived) arguments.push_back("-R");
   if (options & 2) arguments.push_back("-N");

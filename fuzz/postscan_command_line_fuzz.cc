@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     screen.keys.push_back(static_cast<uint8_t>(key));
     fossil.input.push_back(static_cast<uint8_t>(key));
   }
-  PostscanHost host{files, screen, fossil};
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   const int code = runPostscan(arguments, host);
   FUZZ_REQUIRE(code == 0 || code == 1);
 

@@ -55,7 +55,7 @@ TEST(DoorFileFault, TheDoorStopsWithTheMissingFilesMessage) {
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
   RecordingFossil fossil;
-  PostscanHost host{files, screen, fossil};
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   EXPECT_EQ(runPostscan({}, host), 1);
   EXPECT_TRUE(fossil.requests.empty()) << "the run stops before the caller's port is opened";
   EXPECT_TRUE(screen.output.ends_with("Reading KORVALE.PRM\r\nKORVALE.SYS Not found!\r\n"))

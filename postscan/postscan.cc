@@ -28,11 +28,10 @@ struct Postscan {
 };
 
 // A caller on standard input and output shares the descriptors the screen would use.
-CallerLine callerLineOf(int fossilPort) {
+CallerLine callerLineOf(const PortSettings& ports, int fossilPort) {
   if (fossilPort < 0) return CallerLine::kNone;
   LineName line;
-  const bool stdio =
-      parseLineName(portSetting(fossilPort), &line) && line.kind == LineName::Kind::kStdio;
+  const bool stdio = parseLineName(ports(fossilPort), &line) && line.kind == LineName::Kind::kStdio;
   return stdio ? CallerLine::kStandardStreams : CallerLine::kRemote;
 }
 
@@ -76,7 +75,7 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
     screen.write(formatText("%s Not found!\r\n", doorFile.c_str()));
     return 1;
   }
-  screen.placeScreen(callerLineOf(run.terminal.fossilPort));
+  screen.placeScreen(callerLineOf(host.ports, run.terminal.fossilPort));
   screen.write(formatText("Reading %s\r\n", doorFile.c_str()));
 
   if (!run.terminal.localOnly &&

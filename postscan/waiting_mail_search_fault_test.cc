@@ -71,7 +71,7 @@ SearchRun search(VirtualDisk& disk) {
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
   RecordingFossil fossil;
-  PostscanHost host{files, screen, fossil};
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   SearchRun run;
   run.exitCode = runPostscan({}, host);
   EXPECT_TRUE(fossil.requests.empty()) << "a caller at the local keyboard needs no driver";

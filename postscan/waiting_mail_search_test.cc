@@ -48,7 +48,7 @@ class RemoteSearch : public testing::Test {
 
   int run(std::vector<std::string> args = {}) {
     DosFiles files(disk_, DriveMap());
-    PostscanHost host{files, local_, line_};
+    PostscanHost host{files, local_, line_, line_.portSettings()};
     const int exitCode = runPostscan(args, host);
     // The door asks the driver for nothing but these: open, status, send, peek, receive, close.
     const std::set<uint8_t> used = {0x04, 0x03, 0x19, 0x0C, 0x02, 0x05};
@@ -119,6 +119,25 @@ TEST_F(RemoteSearch, LocalKeysAreIgnoredWhileACallerIsOnline) {
   local_.keys = {' '};
   ASSERT_EQ(run(), 0);
   EXPECT_NE(line_.sent.find("Search Complete"), std::string::npos);
+}
+
+TEST_F(RemoteSearch, TheLocalScreenMakesWayOnlyForACallerOnStandardStreams) {
+  const struct {
+    const char* setting;
+    CallerLine screen;
+  } cases[] = {
+      {"stdio", CallerLine::kStandardStreams},
+      {"telnet:3", CallerLine::kRemote},
+      {"/dev/ttyUSB0", CallerLine::kRemote},
+      {"fd:", CallerLine::kRemote},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    line_.lineSetting = c.setting;
+    local_.placements.clear();
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(local_.placements, std::vector<CallerLine>{c.screen});
+  }
 }
 
 TEST_F(RemoteSearch, AHangUpEndsTheRunUnseen) {

@@ -71,6 +71,10 @@ Registers RecordingFossil::interrupt14(const Registers& in) {
   return out;
 }
 
+PortSettings RecordingFossil::portSettings() const {
+  return [setting = lineSetting](int) { return setting; };
+}
+
 std::vector<uint8_t> RecordingFossil::functions() const {
   std::vector<uint8_t> f;
   for (const Request& r : requests) f.push_back(r.in.ah());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/fossil.h"
+#include "fossil/line_name.h"
 
 namespace korvale {
 
@@ -29,12 +30,17 @@ class RecordingFossil : public FossilInterrupt {
   std::deque<uint16_t> pending;        // successive 1Bh: bytes waiting to be sent; then 0
   uint16_t outputSize = 4096;          // 1Bh, offset 12
   size_t takeAtMost = SIZE_MAX;        // 19h takes no more of a block than this
+  // Every port's line as KORVALE_PORT<n> names it, which places the door's local screen.
+  std::string lineSetting = "/dev/ttyS0";
 
   // What happened.
   std::vector<Request> requests;
   std::string sent;  // every byte 19h took
 
   Registers interrupt14(const Registers& in) override;
+
+  // The settings of the ports, to give the door with the fake as a driver is given them.
+  PortSettings portSettings() const;
 
   // The functions (AH) of the requests, in order.
   std::vector<uint8_t> functions() const;
