@@ -15,8 +15,8 @@ constexpr uint16_t kDriverRevision = 5;
 constexpr uint8_t kHighestFunction = 0x1B;
 // How long one wait inside a request lasts before carrier and the limits are looked at again.
 constexpr int kWaitSliceMs = 100;
-// A short wait in 1Bh while output is queued, so that a caller polling the buffer (as
-// fossilWaitOutput does) lets the line drain instead of spinning.
+// A short wait in 1Bh while output is queued, so that a door polling the buffer until it
+// drains lets the line drain instead of spinning.
 constexpr int kInfoWaitMs = 10;
 
 // Status word of 03h: AH bit 0 data waiting, bit 5 room in the transmit buffer, bit 6

@@ -57,6 +57,13 @@ struct SocketLine {
   }
 };
 
+// Makes the socket's sending side small, so that a caller who reads nothing soon leaves text
+// waiting in the driver.
+void holdLittle(const SocketLine& line) {
+  const int small = 4096;
+  ::setsockopt(line.near, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+}
+
 struct PtyLine {
   Far far;  // the master
   int slave = -1;
@@ -135,6 +142,14 @@ bool carrier(FossilInterrupt& driver, uint16_t port) {
 // through a pseudo-terminal.
 void awaitInput(FossilInterrupt& driver, uint16_t port) {
   for (int i = 0; i < 2000 && call(driver, 0x0C, port).ax == 0xFFFF; ++i) ::usleep(1000);
+}
+
+// Sends 'q' without waiting until the line, then the transmit buffer, take no more; the count
+// taken.
+size_t fillWithoutWaiting(FossilInterrupt& driver, uint16_t port) {
+  size_t taken = 0;
+  while (call(driver, 0x0B, port, 'q').ax == 1) ++taken;
+  return taken;
 }
 
 std::string fd(int n) { return "fd:" + std::to_string(n); }
@@ -374,8 +389,7 @@ TEST(EmulatedFossilDriverTest, LongBlockWaitsForTheLineAndIsTakenWhole) {
 
 TEST(EmulatedFossilDriverTest, LineThatTakesNothingCountsAsHungUp) {
   SocketLine line;
-  const int small = 4096;
-  ::setsockopt(line.near, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  holdLittle(line);
   auto driver = makeDriver({{0, fd(line.near)}}, {std::chrono::milliseconds(300)});
   ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
   const std::string text(60000, 'x');
@@ -389,12 +403,10 @@ TEST(EmulatedFossilDriverTest, LineThatTakesNothingCountsAsHungUp) {
 
 TEST(EmulatedFossilDriverTest, PendingOutputIsReportedUntilSent) {
   SocketLine line;
-  const int small = 4096;
-  ::setsockopt(line.near, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  holdLittle(line);
   auto driver = makeDriver({{0, fd(line.near)}});
   ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
-  // Fill the socket, then some of the transmit buffer, without blocking.
-  for (uint16_t ax = 1; ax == 1;) ax = call(driver, 0x0B, 0, 'q').ax;
+  fillWithoutWaiting(driver, 0);
   uint8_t info[20];
   call(driver, 0x1B, 0, 0, 20, info);
   EXPECT_EQ(decodeLE16(&info[14]), 0) << "the transmit buffer is full";
@@ -408,6 +420,21 @@ TEST(EmulatedFossilDriverTest, PendingOutputIsReportedUntilSent) {
   EXPECT_EQ(decodeLE16(&info[14]), EmulatedFossilDriver::kOutputBufferSize);
   EXPECT_EQ(received, std::string(received.size(), 'q'));
   EXPECT_GT(received.size(), EmulatedFossilDriver::kOutputBufferSize);
+}
+
+TEST(EmulatedFossilDriverTest, PurgeOutputDropsWhatWaitsToBeSent) {
+  SocketLine line;
+  holdLittle(line);
+  auto driver = makeDriver({{0, fd(line.near)}});
+  ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
+  const size_t queued = fillWithoutWaiting(driver, 0);
+  call(driver, 0x09, 0);
+  uint8_t info[20];
+  call(driver, 0x1B, 0, 0, 20, info);
+  EXPECT_EQ(decodeLE16(&info[14]), EmulatedFossilDriver::kOutputBufferSize);
+  EXPECT_NE(call(driver, 0x03, 0).ah() & 0x40, 0) << "the transmit buffer is empty";
+  EXPECT_EQ(line.far.received().size(), queued - EmulatedFossilDriver::kOutputBufferSize)
+      << "only what the socket had taken arrives";
 }
 
 TEST(EmulatedFossilDriverTest, UnknownFunctionsComeBackUnchanged) {
