@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "console/banner_text.h"
-
 namespace korvale {
 
 namespace {
@@ -93,19 +91,6 @@ void consoleSetColour(Console& console, int16_t bright, int16_t blink, int16_t f
   sequence += "m";
   fossilWriteString(console.fossil, console.terminal.fossilPort, sequence);
   console.local.setAttribute(attribute);
-}
-
-void consoleBanner(Console& console) {
-  consoleClear(console);
-  consoleSetColour(console, 0, 0, 2, 0);
-  consoleWriteLine(console, kPostscanTitle);
-  consoleSetColour(console, 1, 0, 3, 0);
-  consoleWriteLine(console, kPostscanCopyright);
-  consoleSetColour(console, 0, 0, 6, 0);
-  consoleWrite(console, "Version ");
-  consoleSetColour(console, 1, 0, 3, 0);
-  consoleWriteLine(console, kPostscanVersion);
-  consoleWriteLine(console, "");
 }
 
 void consoleClose(Console& console) {

@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/caller_terminal.h"
 #include "console/fossil.h"
-#include "console/terminal_settings.h"
 #include "terminal/local_console.h"
 
 namespace korvale {
 
 // The console that shows every text to the caller, through the FOSSIL driver, and on the
-// local screen at once. The settings are the run's one TerminalSettings record.
+// local screen at once. The caller's terminal is the run's one CallerTerminal record.
 struct Console {
-  const TerminalSettings& terminal;
+  const CallerTerminal& terminal;
   FossilInterrupt& fossil;
   LocalConsole& local;
 };
@@ -32,8 +32,6 @@ uint8_t consolePollKey(Console& console);
 // An ANSI colour for the caller and the matching PC attribute locally; nothing without ANSI.
 void consoleSetColour(Console& console, int16_t bright, int16_t blink, int16_t foreground,
                       int16_t background);
-// The screen shown when the caller is connected.
-void consoleBanner(Console& console);
 // Plain colour again; for a remote caller a 3-second pause and the port released.
 void consoleClose(Console& console);
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "console/banner_text.h"
 #include "tests/fake_console.h"
 #include "tests/recording_fossil.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 // A console over the doubles, for a caller on port 0 unless made local.
 struct Fixture {
-  TerminalSettings terminal;
+  CallerTerminal terminal;
   RecordingFossil driver;
   FakeConsole local;
   Console console{terminal, driver, local};
@@ -154,7 +153,9 @@ TEST(DualConsoleTest, KeysComeFromTheCallerOrTheLocalKeyboard) {
 
 TEST(DualConsoleTest, LocalCallerReachesNoDriver) {
   Fixture f("QRX", true);
-  consoleBanner(f.console);
+  consoleClear(f.console);
+  consoleSetColour(f.console, 0, 0, 2, 0);
+  consoleWriteLine(f.console, "x");
   consoleWrite(f.console, "x");
   consoleClose(f.console);
   EXPECT_TRUE(f.driver.requests.empty());
@@ -179,23 +180,6 @@ TEST(DualConsoleTest, CloseForARemoteCallerPausesAndReleasesThePort) {
     EXPECT_EQ(f.driver.requests.back().in.ah(), 0x05);
     EXPECT_EQ(f.driver.requests.back().in.dx, 0);
   }
-}
-
-TEST(DualConsoleTest, BannerForARemoteCaller) {
-  Fixture f("QRX");
-  consoleBanner(f.console);
-  const std::string caller = f.driver.sent;
-  EXPECT_EQ(caller,
-            "\x1b[H\x1b[2J"
-            "\x1b[0;32;40mPOSTSCAN -- Mail Waiting utility for KORVALE\r\n"
-            "\x1b[0;1;33;40m" +
-                std::string(kPostscanCopyright) +
-                "\r\n"
-                "\x1b[0;36;40mVersion \x1b[0;1;33;40m3.30\r\n"
-                "\r\n");
-  EXPECT_EQ(f.local.output, "POSTSCAN -- Mail Waiting utility for KORVALE\r\n" +
-                                std::string(kPostscanCopyright) + "\r\nVersion 3.30\r\n\r\n");
-  EXPECT_EQ(f.local.attributes, (std::vector<uint8_t>{0x02, 0x0E, 0x03, 0x0E}));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ constexpr uint16_t kDriverRevision = 5;
 constexpr uint8_t kHighestFunction = 0x1B;
 // How long one wait inside a request lasts before carrier and the limits are looked at again.
 constexpr int kWaitSliceMs = 100;
-// A short wait in 1Bh while output is queued, so that a caller polling the buffer (as
-// fossilWaitOutput does) lets the line drain instead of spinning.
+// A short wait in 1Bh while output is queued, so that a door polling the buffer until it
+// drains lets the line drain instead of spinning.
 constexpr int kInfoWaitMs = 10;
 
 // Status word of 03h: AH bit 0 data waiting, bit 5 room in the transmit buffer, bit 6
@@ -29,15 +29,16 @@ constexpr uint16_t kCarrier = 0x0080;
 constexpr uint16_t kNoPortStatus = kRoom | kEmpty | kAlwaysSet;
 constexpr uint16_t kReceiveTimedOut = 0x8000;
 
-int millisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+int millisecondsLeft(Clock::time_point now, Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, kWaitSliceMs));
 }
 
 }  // namespace
 
-EmulatedFossilDriver::EmulatedFossilDriver(PortSettings settings, FossilDriverLimits limits)
-    : settings_(std::move(settings)), limits_(limits) {}
+EmulatedFossilDriver::EmulatedFossilDriver(PortSettings settings, FossilDriverLimits limits,
+                                           FossilClock now)
+    : settings_(std::move(settings)), limits_(limits), now_(std::move(now)) {}
 
 EmulatedFossilDriver::~EmulatedFossilDriver() = default;
 
@@ -51,7 +52,7 @@ bool EmulatedFossilDriver::open(uint16_t number) {
   Port& port = ports_[number];
   port.line = std::move(line);
   port.output = port.line->greeting();
-  port.lastProgress = Clock::now();
+  port.lastProgress = now_();
   return true;
 }
 
@@ -68,9 +69,9 @@ void EmulatedFossilDriver::service(Port& port) {
         port.line->write(reinterpret_cast<const uint8_t*>(port.output.data()), port.output.size());
     if (n == 0) break;
     port.output.erase(0, n);
-    port.lastProgress = Clock::now();
+    port.lastProgress = now_();
   }
-  if (port.output.empty()) port.lastProgress = Clock::now();
+  if (port.output.empty()) port.lastProgress = now_();
   while (port.input.size() < kInputBufferSize) {
     uint8_t bytes[512];
     const size_t n =
@@ -81,7 +82,7 @@ void EmulatedFossilDriver::service(Port& port) {
 }
 
 bool EmulatedFossilDriver::carrier(Port& port) {
-  if (!port.output.empty() && Clock::now() - port.lastProgress >= limits_.stall) {
+  if (!port.output.empty() && now_() - port.lastProgress >= limits_.stall) {
     port.line->hangUp();
   }
   if (port.line->carrier()) return true;
@@ -175,7 +176,7 @@ Registers EmulatedFossilDriver::interrupt14(const Registers& in) {
     case 0x02: {  // receive with wait
       r.ax = kReceiveTimedOut;
       if (port == nullptr) break;
-      const Clock::time_point deadline = Clock::now() + limits_.receive;
+      const Clock::time_point deadline = now_() + limits_.receive;
       for (;;) {
         service(*port);
         if (!port->input.empty()) {
@@ -183,8 +184,8 @@ Registers EmulatedFossilDriver::interrupt14(const Registers& in) {
           port->input.pop_front();
           break;
         }
-        if (!carrier(*port) || port->line->inputEnded() || Clock::now() >= deadline) break;
-        port->line->wait(false, millisecondsLeft(deadline));
+        if (!carrier(*port) || port->line->inputEnded() || now_() >= deadline) break;
+        port->line->wait(false, millisecondsLeft(now_(), deadline));
       }
       break;
     }

@@ -24,8 +24,11 @@ struct FossilDriverLimits {
   std::chrono::milliseconds receive{10000};
 };
 
+// The moments the driver's limits are measured in; a test gives a clock it moves itself.
+using FossilClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // The FOSSIL driver (revision 5) emulated over host lines: the requests of interrupt 14h for
-// the ports whose lines `settings` names (by default KORVALE_PORT<n>, see line_name.h).
+// the ports whose lines `settings` names (KORVALE_PORT<n> in the door, see line_name.h).
 //
 // Each open port has an input buffer of kInputBufferSize bytes and a transmit buffer of
 // kOutputBufferSize bytes, filled from and emptied into the line at every request for the
@@ -38,10 +41,8 @@ class EmulatedFossilDriver : public FossilInterrupt {
   static constexpr size_t kInfoSize = 19;  // the revision 5 driver information structure
   static constexpr const char* kIdentification = "Korvale emulated FOSSIL driver";
 
-  using PortSettings = std::function<std::string(int port)>;
-
-  explicit EmulatedFossilDriver(PortSettings settings = portSetting,
-                                FossilDriverLimits limits = {});
+  explicit EmulatedFossilDriver(PortSettings settings, FossilDriverLimits limits = {},
+                                FossilClock now = std::chrono::steady_clock::now);
   ~EmulatedFossilDriver() override;
 
   Registers interrupt14(const Registers& in) override;
@@ -70,6 +71,7 @@ class EmulatedFossilDriver : public FossilInterrupt {
 
   PortSettings settings_;
   FossilDriverLimits limits_;
+  FossilClock now_;
   std::map<uint16_t, Port> ports_;
 };
 

@@ -57,6 +57,13 @@ struct SocketLine {
   }
 };
 
+// Makes the socket's sending side small, so that a caller who reads nothing soon leaves text
+// waiting in the driver.
+void holdLittle(const SocketLine& line) {
+  const int small = 4096;
+  ::setsockopt(line.near, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+}
+
 struct PtyLine {
   Far far;  // the master
   int slave = -1;
@@ -78,15 +85,36 @@ struct PtyLine {
 };
 
 // A driver whose ports are the given settings.
-EmulatedFossilDriver makeDriver(std::map<int, std::string> settings,
-                                FossilDriverLimits limits = {}) {
+EmulatedFossilDriver makeDriver(std::map<int, std::string> settings, FossilDriverLimits limits = {},
+                                FossilClock now = std::chrono::steady_clock::now) {
   return EmulatedFossilDriver(
       [settings](int port) {
         const auto it = settings.find(port);
         return it != settings.end() ? it->second : std::string("/nonexistent/line");
       },
-      limits);
+      limits, std::move(now));
 }
+
+// A clock that stands still, so that a request waiting for one of the driver's limits would
+// wait for ever. It counts the driver's looks at it, and only after kPatience of them jumps
+// a day ahead, so that such a request ends the test instead of hanging it.
+class FrozenClock {
+ public:
+  static constexpr int kPatience = 1000;
+
+  FossilClock clock() {
+    return [this] {
+      ++looks_;
+      return looks_ <= kPatience ? start_ : start_ + std::chrono::hours(24);
+    };
+  }
+  // Whether a request waited out a limit.
+  bool thawed() const { return looks_ > kPatience; }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int looks_ = 0;
+};
 
 Registers call(FossilInterrupt& driver, uint8_t function, uint16_t port, uint8_t al = 0,
                uint16_t cx = 0, uint8_t* buffer = nullptr) {
@@ -114,6 +142,14 @@ bool carrier(FossilInterrupt& driver, uint16_t port) {
 // through a pseudo-terminal.
 void awaitInput(FossilInterrupt& driver, uint16_t port) {
   for (int i = 0; i < 2000 && call(driver, 0x0C, port).ax == 0xFFFF; ++i) ::usleep(1000);
+}
+
+// Sends 'q' without waiting until the line, then the transmit buffer, take no more; the count
+// taken.
+size_t fillWithoutWaiting(FossilInterrupt& driver, uint16_t port) {
+  size_t taken = 0;
+  while (call(driver, 0x0B, port, 'q').ax == 1) ++taken;
+  return taken;
 }
 
 std::string fd(int n) { return "fd:" + std::to_string(n); }
@@ -230,6 +266,20 @@ TEST(EmulatedFossilDriverTest, CarrierIsTheOtherSideBeingThere) {
   call(driver, 0x05, 1);
 }
 
+TEST(EmulatedFossilDriverTest, ReceiveWithWaitReturnsAtOnceWhenCarrierIsLost) {
+  for (const bool pty : {false, true}) {
+    SCOPED_TRACE(pty ? "pseudo-terminal" : "socket");
+    SocketLine socket;
+    PtyLine terminal;
+    FrozenClock frozen;
+    auto driver = makeDriver({{0, pty ? terminal.path : fd(socket.near)}}, {}, frozen.clock());
+    ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
+    (pty ? terminal.far : socket.far).close();
+    EXPECT_EQ(call(driver, 0x02, 0).ax, 0x8000);
+    EXPECT_FALSE(frozen.thawed()) << "02h waited for its time-out with the caller gone";
+  }
+}
+
 TEST(EmulatedFossilDriverTest, PtyIsRawWhileOpenAndTakesItsRate) {
   PtyLine pty;
   const termios before = pty.settings();
@@ -339,8 +389,7 @@ TEST(EmulatedFossilDriverTest, LongBlockWaitsForTheLineAndIsTakenWhole) {
 
 TEST(EmulatedFossilDriverTest, LineThatTakesNothingCountsAsHungUp) {
   SocketLine line;
-  const int small = 4096;
-  ::setsockopt(line.near, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  holdLittle(line);
   auto driver = makeDriver({{0, fd(line.near)}}, {std::chrono::milliseconds(300)});
   ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
   const std::string text(60000, 'x');
@@ -354,12 +403,10 @@ TEST(EmulatedFossilDriverTest, LineThatTakesNothingCountsAsHungUp) {
 
 TEST(EmulatedFossilDriverTest, PendingOutputIsReportedUntilSent) {
   SocketLine line;
-  const int small = 4096;
-  ::setsockopt(line.near, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  holdLittle(line);
   auto driver = makeDriver({{0, fd(line.near)}});
   ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
-  // Fill the socket, then some of the transmit buffer, without blocking.
-  for (uint16_t ax = 1; ax == 1;) ax = call(driver, 0x0B, 0, 'q').ax;
+  fillWithoutWaiting(driver, 0);
   uint8_t info[20];
   call(driver, 0x1B, 0, 0, 20, info);
   EXPECT_EQ(decodeLE16(&info[14]), 0) << "the transmit buffer is full";
@@ -373,6 +420,21 @@ TEST(EmulatedFossilDriverTest, PendingOutputIsReportedUntilSent) {
   EXPECT_EQ(decodeLE16(&info[14]), EmulatedFossilDriver::kOutputBufferSize);
   EXPECT_EQ(received, std::string(received.size(), 'q'));
   EXPECT_GT(received.size(), EmulatedFossilDriver::kOutputBufferSize);
+}
+
+TEST(EmulatedFossilDriverTest, PurgeOutputDropsWhatWaitsToBeSent) {
+  SocketLine line;
+  holdLittle(line);
+  auto driver = makeDriver({{0, fd(line.near)}});
+  ASSERT_EQ(call(driver, 0x04, 0).ax, 0x1954);
+  const size_t queued = fillWithoutWaiting(driver, 0);
+  call(driver, 0x09, 0);
+  uint8_t info[20];
+  call(driver, 0x1B, 0, 0, 20, info);
+  EXPECT_EQ(decodeLE16(&info[14]), EmulatedFossilDriver::kOutputBufferSize);
+  EXPECT_NE(call(driver, 0x03, 0).ah() & 0x40, 0) << "the transmit buffer is empty";
+  EXPECT_EQ(line.far.received().size(), queued - EmulatedFossilDriver::kOutputBufferSize)
+      << "only what the socket had taken arrives";
 }
 
 TEST(EmulatedFossilDriverTest, UnknownFunctionsComeBackUnchanged) {

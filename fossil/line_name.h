@@ -1,6 +1,7 @@
 #ifndef KORVALE_FOSSIL_LINE_NAME_H_
 #define KORVALE_FOSSIL_LINE_NAME_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ struct LineName {
 // Reads a port setting. False for a setting that names nothing usable: an empty text, or
 // "fd:"/"telnet:" without a plain decimal descriptor number.
 bool parseLineName(std::string_view text, LineName* out);
+
+// The setting of each FOSSIL port's line. The driver opens the lines it names, and the door
+// places its local screen by them, so both are given the same one.
+using PortSettings = std::function<std::string(int port)>;
 
 // The setting of FOSSIL port n: KORVALE_PORT<n> from the environment, or "/dev/ttyS<n>"
 // when it is not set.

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   DosFiles files(disk, DriveMap());
   CallerInfo caller;
-  TerminalSettings terminal;
+  CallerTerminal terminal;
   FUZZ_REQUIRE(readDoorFile(files, home, &caller, &terminal));
 
   for (const std::string* name : {&caller.name1, &caller.name2}) {

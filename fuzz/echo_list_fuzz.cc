@@ -8,6 +8,7 @@
 #include "postscan/echo_list.h"
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 
 using namespace korvale;
 
@@ -29,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   FakeConsole screen;
-  ScriptedFossil fossil;
-  PostscanHost host{files, screen, fossil};
+  RecordingFossil fossil;
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   FUZZ_REQUIRE(runPostscan({"-U", "-F", "echo.lst"}, host) == 0);
   FUZZ_REQUIRE(screen.output.ends_with("All indexes Updated\r\n"));
   const bool skipped = screen.output.find("Skipping Area Number 3 (Not found in Echo list)\r\n") !=

@@ -14,6 +14,7 @@
 #include "postscan/index_record.h"
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 #include "tools/board_builder.h"
 
 using namespace korvale;
@@ -107,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
-  ScriptedFossil fossil;
-  PostscanHost host{files, screen, fossil};
+  RecordingFossil fossil;
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   std::vector<std::string> arguments;
   if (includeReceived) arguments.push_back("-R");
   if (options & 2) arguments.push_back("-N");

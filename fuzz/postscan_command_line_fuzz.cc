@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_input.h"
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 #include "text/text.h"
 
 using namespace korvale;
@@ -37,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
-  ScriptedFossil fossil;
+  RecordingFossil fossil;
   for (const char key : keys) {
     screen.keys.push_back(static_cast<uint8_t>(key));
-    fossil.keys.push_back(static_cast<uint8_t>(key));
+    fossil.input.push_back(static_cast<uint8_t>(key));
   }
-  PostscanHost host{files, screen, fossil};
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   const int code = runPostscan(arguments, host);
   FUZZ_REQUIRE(code == 0 || code == 1);
 

@@ -113,6 +113,10 @@ TEST(Setup, AddressAnswersReachTheRecord) {
   } cases[] = {
       {"point", "2:250/7\r", "y250/1\r", "n", 2, 250, 7, 250, 1, 0, 0, 0, ""},
       {"point with a net only", "2:250/7\r", "Y250\r", "n", 2, 250, 7, 250, 0, 0, 0, 0, ""},
+      {"boss answer of 11 characters", "2:250/7\r", "y12345/12345\r", "n", 2, 250, 7, 12345, 12345,
+       0, 0, 0, ""},
+      {"boss answer cut at 11 characters", "2:250/7\r", "y12345/123456\r", "n", 2, 250, 7, 12345,
+       12345, 0, 0, 0, ""},
       {"no address", "\r", "n", "n", 0, 0, 0, 0, 0, 0, 0, 0, ""},
       {"net/node only", "250/7@fidonet\r", "n", "n", 0, 0, 0, 0, 0, 0, 0, 0, ""},
       {"gateway enabled by Enter", "2:250/7\r", "n", "\r1:1/1\r", 2, 250, 7, 0, 0, 1, 1, 1, ""},

@@ -12,7 +12,7 @@ std::string doorFileName(std::string_view homePath) {
 }
 
 bool readDoorFile(DosFiles& files, std::string_view homePath, CallerInfo* caller,
-                  TerminalSettings* terminal) {
+                  CallerTerminal* terminal) {
   terminal->localOnly = false;
   auto file = files.open(doorFileName(homePath), OpenMode::kRead);
   if (file == nullptr) return false;

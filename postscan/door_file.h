@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/terminal_settings.h"
+#include "console/caller_terminal.h"
 #include "dos/dos_files.h"
 
 namespace korvale {
@@ -28,7 +28,7 @@ std::string doorFileName(std::string_view homePath);
 // be opened or a read of it fails: a caller known only in part is no caller to serve. A file
 // of fewer than twelve lines reads its missing lines as empty.
 bool readDoorFile(DosFiles& files, std::string_view homePath, CallerInfo* caller,
-                  TerminalSettings* terminal);
+                  CallerTerminal* terminal);
 
 }  // namespace korvale
 

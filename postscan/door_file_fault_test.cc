@@ -8,6 +8,7 @@
 #include "postscan/door_file.h"
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
@@ -25,7 +26,7 @@ TEST(DoorFileFault, AReadErrorIsNoCaller) {
     disk.failReadsAfter(0);
     DosFiles files(disk, DriveMap());
     CallerInfo caller;
-    TerminalSettings terminal;
+    CallerTerminal terminal;
     EXPECT_FALSE(readDoorFile(files, "", &caller, &terminal));
   }
 }
@@ -38,19 +39,10 @@ TEST(DoorFileFault, AShortFileIsNoError) {
     disk.addFile("KORVALE.SYS", text);
     DosFiles files(disk, DriveMap());
     CallerInfo caller;
-    TerminalSettings terminal;
+    CallerTerminal terminal;
     EXPECT_TRUE(readDoorFile(files, "", &caller, &terminal));
   }
 }
-
-// The FOSSIL driver must not be reached: the run stops before the caller's port is opened.
-class NoDriver : public FossilInterrupt {
- public:
-  Registers interrupt14(const Registers& in) override {
-    ADD_FAILURE() << "request " << int(in.ah());
-    return in;
-  }
-};
 
 TEST(DoorFileFault, TheDoorStopsWithTheMissingFilesMessage) {
   VirtualDisk disk;
@@ -62,9 +54,10 @@ TEST(DoorFileFault, TheDoorStopsWithTheMissingFilesMessage) {
   disk.failReadsAfter(ParamRecord::kSize);
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
-  NoDriver fossil;
-  PostscanHost host{files, screen, fossil};
+  RecordingFossil fossil;
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   EXPECT_EQ(runPostscan({}, host), 1);
+  EXPECT_TRUE(fossil.requests.empty()) << "the run stops before the caller's port is opened";
   EXPECT_TRUE(screen.output.ends_with("Reading KORVALE.PRM\r\nKORVALE.SYS Not found!\r\n"))
       << screen.output;
   EXPECT_TRUE(disk.has("KVSTATS.QOR"));

@@ -10,7 +10,7 @@ namespace {
 struct Door {
   bool read = false;
   CallerInfo caller;
-  TerminalSettings terminal;
+  CallerTerminal terminal;
 };
 
 std::string lines(std::vector<std::string> list) {

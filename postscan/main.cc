@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
   korvale::DosFiles files(disk, korvale::DriveMap::fromEnvironment());
   // The opening lines wait until the door file has named the caller's line.
   korvale::PosixLocalConsole screen(std::nullopt, STDIN_FILENO);
-  korvale::EmulatedFossilDriver fossil;
-  korvale::PostscanHost host{files, screen, fossil};
+  // KORVALE_PORT<n>, one reader for the driver, which opens the lines, and for the door,
+  // which places its screen by them.
+  const korvale::PortSettings ports = korvale::portSetting;
+  korvale::EmulatedFossilDriver fossil(ports);
+  korvale::PostscanHost host{files, screen, fossil, ports};
   return korvale::runPostscan(std::vector<std::string>(argv + 1, argv + argc), host);
 }

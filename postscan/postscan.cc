@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "console/banner_text.h"
+#include "console/caller_terminal.h"
 #include "console/dual_console.h"
-#include "console/terminal_settings.h"
 #include "fossil/line_name.h"
+#include "postscan/banner.h"
 #include "postscan/door_file.h"
 #include "postscan/index_maintenance.h"
 #include "postscan/run_options.h"
@@ -24,15 +24,14 @@ struct Postscan {
   ExclusionTable exclusions;
   ParamRecord params;
   CallerInfo caller;
-  TerminalSettings terminal;
+  CallerTerminal terminal;
 };
 
 // A caller on standard input and output shares the descriptors the screen would use.
-CallerLine callerLineOf(int fossilPort) {
+CallerLine callerLineOf(const PortSettings& ports, int fossilPort) {
   if (fossilPort < 0) return CallerLine::kNone;
   LineName line;
-  const bool stdio =
-      parseLineName(portSetting(fossilPort), &line) && line.kind == LineName::Kind::kStdio;
+  const bool stdio = parseLineName(ports(fossilPort), &line) && line.kind == LineName::Kind::kStdio;
   return stdio ? CallerLine::kStandardStreams : CallerLine::kRemote;
 }
 
@@ -76,7 +75,7 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
     screen.write(formatText("%s Not found!\r\n", doorFile.c_str()));
     return 1;
   }
-  screen.placeScreen(callerLineOf(run.terminal.fossilPort));
+  screen.placeScreen(callerLineOf(host.ports, run.terminal.fossilPort));
   screen.write(formatText("Reading %s\r\n", doorFile.c_str()));
 
   if (!run.terminal.localOnly &&
@@ -89,7 +88,7 @@ int runPostscan(const std::vector<std::string>& arguments, PostscanHost& host) {
   screen.takeScreen();
   if (run.terminal.localOnly) screen.takeKeyboard(false);
   Console console{run.terminal, host.fossil, screen};
-  consoleBanner(console);
+  showBanner(console);
   SearchContext search{run.options, run.exclusions, run.params, run.caller,
                        areas,       host.files,     console};
   if (searchWaitingMail(search) == SearchEnd::kAborted) return 0;  // the statistics stay

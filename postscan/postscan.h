@@ -6,6 +6,7 @@
 
 #include "console/fossil.h"
 #include "dos/dos_files.h"
+#include "fossil/line_name.h"
 #include "terminal/local_console.h"
 
 namespace korvale {
@@ -15,6 +16,7 @@ struct PostscanHost {
   DosFiles& files;
   LocalConsole& screen;     // the local screen and keyboard
   FossilInterrupt& fossil;  // the FOSSIL driver of the caller's line
+  PortSettings ports;       // the lines of the driver's ports, as the driver was given them
 };
 
 // The whole run of POSTSCAN with the arguments after the program name; returns the exit

@@ -13,20 +13,12 @@
 
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
-
-// A caller at the local keyboard needs no driver.
-class NoDriver : public FossilInterrupt {
- public:
-  Registers interrupt14(const Registers& in) override {
-    ADD_FAILURE() << "request " << int(in.ah()) << " for a local caller";
-    return in;
-  }
-};
 
 void addBoard(VirtualDisk& disk) {
   disk.addFile("KORVALE.PRM", paramFileBytes(ParamRecord()));
@@ -78,10 +70,11 @@ struct SearchRun {
 SearchRun search(VirtualDisk& disk) {
   DosFiles files(disk, DriveMap());
   FakeConsole screen;
-  NoDriver fossil;
-  PostscanHost host{files, screen, fossil};
+  RecordingFossil fossil;
+  PostscanHost host{files, screen, fossil, fossil.portSettings()};
   SearchRun run;
   run.exitCode = runPostscan({}, host);
+  EXPECT_TRUE(fossil.requests.empty()) << "a caller at the local keyboard needs no driver";
   run.screen = screen.output;
   return run;
 }

@@ -5,53 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 
 #include "postscan/postscan.h"
 #include "tests/fake_console.h"
+#include "tests/recording_fossil.h"
 #include "tests/virtual_disk.h"
 #include "tools/board_builder.h"
 
 namespace korvale {
 namespace {
-
-// A FOSSIL driver on a line that keeps everything sent and plays the caller's keys.
-class ScriptedLine : public FossilInterrupt {
- public:
-  std::string sent;
-  std::deque<uint8_t> keys;
-  int carrierChecksLeft = -1;  // carrier drops after this many status requests; -1 never
-  bool released = false;
-
-  Registers interrupt14(const Registers& in) override {
-    Registers out = in;
-    switch (in.ah()) {
-      case 0x04:
-        out.ax = 0x1954;
-        break;
-      case 0x03:
-        out.ax = carrierChecksLeft != 0 ? 0x0080 : 0x0000;
-        if (carrierChecksLeft > 0) --carrierChecksLeft;
-        break;
-      case 0x19:
-        sent.append(reinterpret_cast<const char*>(in.buffer), in.cx);
-        out.ax = in.cx;
-        break;
-      case 0x0C:
-        out.ax = keys.empty() ? 0xFFFF : keys.front();
-        break;
-      case 0x02:
-        out.ax = keys.front();
-        keys.pop_front();
-        break;
-      case 0x05:
-        released = true;
-        break;
-      default:
-        ADD_FAILURE() << "unexpected request " << int(in.ah());
-    }
-    return out;
-  }
-};
 
 const std::string kGreen = "\x1b[0;32;40m", kBrightYellow = "\x1b[0;1;33;40m",
                   kCyan = "\x1b[0;36;40m", kBrightRed = "\x1b[0;1;31;40m", kWhite = "\x1b[0;37;40m";
@@ -85,13 +48,25 @@ class RemoteSearch : public testing::Test {
 
   int run(std::vector<std::string> args = {}) {
     DosFiles files(disk_, DriveMap());
-    PostscanHost host{files, local_, line_};
-    return runPostscan(args, host);
+    PostscanHost host{files, local_, line_, line_.portSettings()};
+    const int exitCode = runPostscan(args, host);
+    // The door asks the driver for nothing but these: open, status, send, peek, receive, close.
+    const std::set<uint8_t> used = {0x04, 0x03, 0x19, 0x0C, 0x02, 0x05};
+    for (const uint8_t function : line_.functions()) {
+      EXPECT_TRUE(used.contains(function)) << "unexpected request " << int(function);
+    }
+    return exitCode;
+  }
+
+  // Whether the door let the caller's port go.
+  bool released() const {
+    const std::vector<uint8_t> functions = line_.functions();
+    return !functions.empty() && functions.back() == 0x05;
   }
 
   VirtualDisk disk_;
   FakeConsole local_;
-  ScriptedLine line_;
+  RecordingFossil line_;
 };
 
 TEST_F(RemoteSearch, TheCallerReceivesEveryTextAndColour) {
@@ -108,7 +83,7 @@ TEST_F(RemoteSearch, TheCallerReceivesEveryTextAndColour) {
       std::string(45, ' ') + "\r\n\r\nSearch Complete\r\n" + kBrightYellow +
       "Found 3 messages for you!\r\n" + kWhite;
   EXPECT_EQ(line_.sent, expected);
-  EXPECT_TRUE(line_.released);
+  EXPECT_TRUE(released());
   EXPECT_EQ(local_.pauses, std::vector<unsigned>{3});
   EXPECT_FALSE(disk_.has("/BBS/KVSTATS.QOR"));
   // The local screen shows the same text in the matching PC attributes.
@@ -131,12 +106,12 @@ TEST_F(RemoteSearch, WithoutColourOrAnsi) {
 }
 
 TEST_F(RemoteSearch, ASpaceFromTheCallerAbortsBeforeTheNextArea) {
-  line_.keys = {'x', ' '};
+  line_.input = {'x', ' '};
   ASSERT_EQ(run(), 0);
   EXPECT_NE(line_.sent.find("General"), std::string::npos);
   EXPECT_EQ(line_.sent.find("More"), std::string::npos);
   EXPECT_TRUE(line_.sent.ends_with(kBrightRed + "\r\nSearch Aborted!\r\n" + kWhite));
-  EXPECT_TRUE(line_.released);
+  EXPECT_TRUE(released());
   EXPECT_TRUE(disk_.has("/BBS/KVSTATS.QOR"));
 }
 
@@ -146,11 +121,31 @@ TEST_F(RemoteSearch, LocalKeysAreIgnoredWhileACallerIsOnline) {
   EXPECT_NE(line_.sent.find("Search Complete"), std::string::npos);
 }
 
+TEST_F(RemoteSearch, TheLocalScreenMakesWayOnlyForACallerOnStandardStreams) {
+  const struct {
+    const char* setting;
+    CallerLine screen;
+  } cases[] = {
+      {"stdio", CallerLine::kStandardStreams},
+      {"telnet:3", CallerLine::kRemote},
+      {"/dev/ttyUSB0", CallerLine::kRemote},
+      {"fd:", CallerLine::kRemote},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    line_.lineSetting = c.setting;
+    local_.placements.clear();
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(local_.placements, std::vector<CallerLine>{c.screen});
+  }
+}
+
 TEST_F(RemoteSearch, AHangUpEndsTheRunUnseen) {
-  line_.carrierChecksLeft = 12;
+  line_.carrier = std::deque<bool>(12, true);
+  line_.carrierAfter = false;
   ASSERT_EQ(run(), 0);
   EXPECT_EQ(line_.sent.find("Search Complete"), std::string::npos);
-  EXPECT_TRUE(line_.released);
+  EXPECT_TRUE(released());
   EXPECT_FALSE(disk_.has("/BBS/KVSTATS.QOR"));
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/local_console_posix.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <ctime>
 #include <string>
 
-#include "terminal/local_screen.h"
 #include "terminal/terminal_restore.h"
 
 namespace korvale {
@@ -20,6 +20,20 @@ constexpr uint8_t kCtrlBackslash = 0x1c;
 
 // PC colours are blue, green, red from bit 0; ANSI's are red, green, blue.
 int ansiColour(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+
+// The descriptor of the local screen when the caller is on standard input and output:
+// standard error, or -1 (silent) when standard error is the very terminal, socket or pipe
+// of standard output (or is closed).
+int screenBesideStdioLine() {
+  struct stat out {
+  }, err{};
+  if (::fstat(STDERR_FILENO, &err) != 0) return -1;
+  if (::fstat(STDOUT_FILENO, &out) != 0) return STDERR_FILENO;
+  const bool same = out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+  const bool sameDevice =
+      S_ISCHR(out.st_mode) && S_ISCHR(err.st_mode) && out.st_rdev == err.st_rdev;
+  return same || sameDevice ? -1 : STDERR_FILENO;
+}
 
 }  // namespace
 

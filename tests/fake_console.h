@@ -20,6 +20,7 @@ class FakeConsole : public LocalConsole {
   int refreshes = 0;
   bool screenTaken = false;
   bool keyboardTaken = false;
+  std::vector<CallerLine> placements;  // every placeScreen, in order
 
   void takeScreen() override { screenTaken = true; }
   void takeKeyboard(bool) override { keyboardTaken = true; }
@@ -35,7 +36,7 @@ class FakeConsole : public LocalConsole {
     return key;
   }
   void pause(unsigned seconds) override { pauses.push_back(seconds); }
-  void placeScreen(CallerLine) override {}
+  void placeScreen(CallerLine caller) override { placements.push_back(caller); }
   void refresh() override { ++refreshes; }
 };
 

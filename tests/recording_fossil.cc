@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "text/little_endian.h"
-
 namespace korvale {
 
 Registers RecordingFossil::interrupt14(const Registers& in) {
@@ -34,34 +32,9 @@ Registers RecordingFossil::interrupt14(const Registers& in) {
     case 0x0C:
       out.ax = input.empty() ? 0xFFFF : input.front();
       break;
-    case 0x18: {
-      const size_t n = std::min<size_t>(in.cx, input.size());
-      for (size_t i = 0; i < n; ++i) {
-        in.buffer[i] = input.front();
-        input.pop_front();
-      }
-      out.ax = static_cast<uint16_t>(n);
-      break;
-    }
     case 0x19: {
       const size_t n = std::min<size_t>(in.cx, takeAtMost);
       sent.append(request.block, 0, n);
-      out.ax = static_cast<uint16_t>(n);
-      break;
-    }
-    case 0x1B: {
-      uint16_t waiting = 0;
-      if (!pending.empty()) {
-        waiting = pending.front();
-        pending.pop_front();
-      }
-      uint8_t info[19] = {};
-      encodeLE16(&info[0], 19);
-      info[2] = 5;
-      encodeLE16(&info[12], outputSize);
-      encodeLE16(&info[14], static_cast<uint16_t>(outputSize - waiting));
-      const size_t n = std::min<size_t>(in.cx, sizeof info);
-      std::copy_n(info, n, in.buffer);
       out.ax = static_cast<uint16_t>(n);
       break;
     }
@@ -69,6 +42,10 @@ Registers RecordingFossil::interrupt14(const Registers& in) {
       break;
   }
   return out;
+}
+
+PortSettings RecordingFossil::portSettings() const {
+  return [setting = lineSetting](int) { return setting; };
 }
 
 std::vector<uint8_t> RecordingFossil::functions() const {

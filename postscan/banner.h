@@ -1,5 +1,7 @@
-#ifndef KORVALE_CONSOLE_BANNER_TEXT_H_
-#define KORVALE_CONSOLE_BANNER_TEXT_H_
+#ifndef KORVALE_POSTSCAN_BANNER_H_
+#define KORVALE_POSTSCAN_BANNER_H_
+
+#include "console/dual_console.h"
 
 namespace korvale {
 
@@ -8,6 +10,10 @@ inline constexpr const char* kPostscanTitle = "POSTSCAN -- Mail Waiting utility 
 inline constexpr const char* kPostscanCopyright = "Copyright (C) 2026 Korvale developers";
 inline constexpr const char* kPostscanVersion = "3.30";
 
+// The screen shown when the caller is connected: both screens cleared, then the name lines
+// in colour.
+void showBanner(Console& console);
+
 }  // namespace korvale
 
-#endif  // KORVALE_CONSOLE_BANNER_TEXT_H_
+#endif  // KORVALE_POSTSCAN_BANNER_H_
