@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/text.h"
+
 namespace korvale {
 
 // The last part of a find-first pattern, "PREFIX*.EXT" (the prefix may be empty), searched
@@ -15,7 +17,14 @@ class FindPattern {
  public:
   // Nothing when the name holds no star.
   static std::optional<FindPattern> parse(std::string_view name);
-  bool matches(std::string_view name) const;
+  // Inline: a search tries every name of the directory.
+  bool matches(std::string_view name) const {
+    const size_t prefix = prefix_.size();
+    const size_t suffix = suffix_.size();
+    return name.size() >= prefix + suffix &&
+           equalsNoCase(std::string_view(name.data(), prefix), prefix_) &&
+           equalsNoCase(std::string_view(name.data() + name.size() - suffix, suffix), suffix_);
+  }
 
  private:
   std::string prefix_;

@@ -20,11 +20,6 @@ std::unique_ptr<File> admittedIn(OpenMode mode, std::unique_ptr<File> file) {
   return file;
 }
 
-bool listedKindOpens(EntryKind kind, OpenMode mode) {
-  // A pipe is the one kind of entry besides a file that a stream may read.
-  return kind != EntryKind::kOther || mode == OpenMode::kStream;
-}
-
 bool mayMakeAnew(const HostEntry& entry) {
   return !entry.readOnly && (!entry.exists || entry.regular);
 }

@@ -25,7 +25,11 @@ HostOpen hostOpenOf(OpenMode mode);
 std::unique_ptr<File> admittedIn(OpenMode mode, std::unique_ptr<File> file);
 // False when a listing's word on an entry says it cannot open in mode: a directory, FIFO,
 // socket or device, of which a stream may read a pipe.
-bool listedKindOpens(EntryKind kind, OpenMode mode);
+// Inline: asked of every message a scan reads.
+inline bool listedKindOpens(EntryKind kind, OpenMode mode) {
+  // A pipe is the one kind of entry besides a file that a stream may read.
+  return kind != EntryKind::kOther || mode == OpenMode::kStream;
+}
 // True when a file may be made anew where the entry is, by a create or a replacement: there
 // is none, or a regular file that is not read-only.
 bool mayMakeAnew(const HostEntry& entry);
