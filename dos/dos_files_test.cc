@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "tests/temp_dir.h"
 #include "tests/virtual_disk.h"
