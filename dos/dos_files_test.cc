@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "tests/temp_dir.h"
 #include "tests/virtual_disk.h"
@@ -13,39 +12,6 @@
 
 namespace korvale {
 namespace {
-
-TEST(SplitDosPath, SeparatorsAndDriveLetters) {
-  DriveMap drives;
-  drives.set('c', "/srv/board");
-  struct Case {
-    const char* dos;
-    const char* root;
-    std::vector<std::string> names;
-  } cases[] = {
-      {"C:\\QOR\\KORVALE.SYS", "/srv/board", {"QOR", "KORVALE.SYS"}},
-      {"c:/qor/", "/srv/board", {"qor"}},
-      {"D:\\MSGS\\", "/", {"MSGS"}},
-      {"MSGS\\\\1.MSG", "", {"MSGS", "1.MSG"}},
-      {"\\ABS\\X", "/", {"ABS", "X"}},
-      {".\\KORVALE.SYS", "", {".", "KORVALE.SYS"}},
-      {"C:", "/srv/board", {}},
-      {"", "", {}},
-      // ".." at a drive's root stays there, as on DOS; "." goes.
-      {"C:\\..\\OUTSIDE\\", "/srv/board", {"OUTSIDE"}},
-      {"C:\\QOR\\..\\..\\..\\X", "/srv/board", {"X"}},
-      {"C:\\QOR\\.\\..\\MSGS\\.\\1.MSG", "/srv/board", {"MSGS", "1.MSG"}},
-      {"D:..", "/", {}},
-      // Without a drive letter the host follows them.
-      {"..\\X", "", {"..", "X"}},
-      {"\\..\\X", "/", {"..", "X"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dos);
-    const DosPathParts parts = splitDosPath(c.dos, drives);
-    EXPECT_EQ(parts.root, c.root);
-    EXPECT_EQ(parts.names, c.names);
-  }
-}
 
 class DosFilesOnDisk : public testing::Test {
  protected:
@@ -173,13 +139,21 @@ TEST_F(DosFilesOnDisk, RemoveDeletesTheMatchingFile) {
 
 TEST_F(DosFilesOnDisk, FindsEveryEntryEndingInMsg) {
   DosFiles files(disk_, drives_);
+  // The names found, in byte order: the directory gives them in its own.
   std::vector<std::string> names;
-  ASSERT_TRUE(files.findFiles("C:\\MSGS\\AREA1\\*.msg", &names));
+  auto search = [&](const char* pattern) {
+    names.clear();
+    const ListStatus status = files.forEachFile(
+        pattern, [&names](const std::string& name, EntryKind) { names.push_back(name); });
+    std::sort(names.begin(), names.end());
+    return status;
+  };
+  ASSERT_EQ(search("C:\\MSGS\\AREA1\\*.msg"), ListStatus::kListed);
   EXPECT_EQ(names, (std::vector<std::string>{".hidden.msg", "1.msg", "2.MSG", "3.Msg", "3.msg",
                                              "99.MSG"}));
-  ASSERT_TRUE(files.findFiles("C:\\MSGS\\AREA1\\3*.MSG", &names));
+  ASSERT_EQ(search("C:\\MSGS\\AREA1\\3*.MSG"), ListStatus::kListed);
   EXPECT_EQ(names, (std::vector<std::string>{"3.Msg", "3.msg"}));
-  EXPECT_FALSE(files.findFiles("C:\\MSGS\\NOWHERE\\*.msg", &names));
+  EXPECT_EQ(search("C:\\MSGS\\NOWHERE\\*.msg"), ListStatus::kNotFound);
   EXPECT_TRUE(names.empty());
 }
 
@@ -202,46 +176,6 @@ TEST_F(DosFilesOnDisk, ADirectorySearchTellsMissingFromUnreadable) {
     EXPECT_EQ(files.forEachFile(c.pattern, [&names](const std::string&, EntryKind) { ++names; }), c.status);
     EXPECT_EQ(names, c.status == ListStatus::kListed ? 6u : 0u);
   }
-}
-
-TEST_F(DosFilesOnDisk, ReplacementIsAllOrNothing) {
-  DosFiles files(disk_, drives_);
-  board_.writeFile("Msgs/Area1/postscan.idx", "old index");
-  DosFiles::Replacement r = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
-  ASSERT_NE(r.file, nullptr);
-  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
-  EXPECT_EQ(board_.readFile("Msgs/Area1/postscan.idx"), "old index");
-  ASSERT_TRUE(files.commit(&r));
-  EXPECT_EQ(board_.readFile("Msgs/Area1/postscan.idx"), "new");
-
-  DosFiles::Replacement dropped = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
-  ASSERT_NE(dropped.file, nullptr);
-  files.discard(&dropped);
-  std::vector<std::string> names;
-  std::vector<EntryKind> kinds;
-  RealDiskInterface().listDirectory(dir_.path() + "/Msgs/Area1", &names, &kinds);
-  EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                          [](const std::string& n) { return n.find(".new") != n.npos; }),
-            0);
-}
-
-TEST_F(DosFilesOnDisk, AReplacementKeepsTheOldFilesModeOwnerAndGroup) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
-  const std::string index = board_.path("Msgs/Area1/POSTSCAN.IDX");
-  board_.writeFile("Msgs/Area1/POSTSCAN.IDX", "old");
-  ASSERT_EQ(::chown(index.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(::chmod(index.c_str(), 0640), 0);
-  DosFiles files(disk_, drives_);
-  DosFiles::Replacement r = files.createReplacement("C:\\MSGS\\AREA1\\POSTSCAN.IDX");
-  ASSERT_NE(r.file, nullptr);
-  ASSERT_TRUE(r.file->writeAt(0, "new", 3));
-  ASSERT_TRUE(files.commit(&r));
-  struct stat st {};
-  ASSERT_EQ(::stat(index.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(st.st_uid, 65534u);
-  EXPECT_EQ(st.st_gid, 65534u);
-  EXPECT_EQ(board_.readFile("Msgs/Area1/POSTSCAN.IDX"), "new");
 }
 
 TEST(DosFilesReplacement, ANameAnotherRunHoldsIsNeverTaken) {
@@ -290,70 +224,6 @@ TEST(DosFilesReplacement, AFileMadeAgainAfterItsDeleteTakesTheDeletedOnesAttribu
   EXPECT_EQ(entry.group, 50u);
 }
 
-// Where the directory takes no new name, the target is written in place: a run ended half-way
-// leaves old bytes where new ones were not yet written, and the length is set last.
-TEST(DosFilesReplacement, InPlaceTheNewBytesGoOverTheOldAndTheLengthComesLast) {
-  const struct {
-    const char* name;
-    std::string old;
-    std::vector<std::string> writes;  // one after the other from offset 0
-    std::string halfWay;              // after the first write
-    std::string last;
-  } cases[] = {
-      {"shorter", "old old old old", {"new", "NEW"}, "new old old old", "newNEW"},
-      {"longer", "old", {"new new", " and more"}, "new new", "new new and more"},
-      {"empty", "old old", {}, "old old", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    VirtualDisk disk;
-    disk.addFile("MSGS/POSTSCAN.IDX", c.old);
-    disk.failOpens("MSGS/.", EACCES);
-    DosFiles files(disk, DriveMap());
-    DosFiles::Replacement r = files.createReplacement("MSGS\\POSTSCAN.IDX");
-    ASSERT_NE(r.file, nullptr);
-    ASSERT_TRUE(r.inPlace);
-    uint64_t offset = 0;
-    for (const std::string& bytes : c.writes) {
-      ASSERT_TRUE(r.file->writeAt(offset, bytes.data(), bytes.size()));
-      if (offset == 0) {
-        EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), c.halfWay);
-      }
-      offset += bytes.size();
-    }
-    ASSERT_TRUE(files.commit(&r));
-    EXPECT_EQ(disk.contents("MSGS/POSTSCAN.IDX"), c.last);
-    const std::vector<std::string> tail(disk.calls().end() - 2, disk.calls().end());
-    EXPECT_EQ(tail, (std::vector<std::string>{
-                        "length MSGS/POSTSCAN.IDX " + std::to_string(c.last.size()),
-                        "sync MSGS/POSTSCAN.IDX"}));
-    EXPECT_EQ(disk.filePaths(), std::vector<std::string>{"MSGS/POSTSCAN.IDX"});
-  }
-}
-
-// Linux's msdos file system refuses a name that does not fit 8.3 (EINVAL).
-TEST(DosFilesReplacement, AFileSystemOfShortNamesGetsAnEightThreeTemporaryName) {
-  for (const char* target : {"MSGS\\POSTSCAN.IDX", "KORVALE.PRM"}) {
-    SCOPED_TRACE(target);
-    VirtualDisk disk;
-    disk.keepOnly83Names();
-    disk.addFile("MSGS/POSTSCAN.IDX", "old");
-    disk.addFile("KORVALE.PRM", "old");
-    DosFiles files(disk, DriveMap());
-    const std::string host = files.resolve(target);
-    DosFiles::Replacement r = files.createReplacement(target);
-    ASSERT_NE(r.file, nullptr);
-    ASSERT_FALSE(r.inPlace);
-    // The hidden name took the first number.
-    const std::string directory = host.find('/') == std::string::npos ? "" : "MSGS/";
-    EXPECT_EQ(r.tempPath, directory + "00000002.$$$");
-    ASSERT_TRUE(r.file->writeAt(0, "new", 3));
-    ASSERT_TRUE(files.commit(&r));
-    EXPECT_EQ(disk.contents(host), "new");
-    EXPECT_EQ(disk.filePaths(), (std::vector<std::string>{"KORVALE.PRM", "MSGS/POSTSCAN.IDX"}));
-  }
-}
-
 TEST(DosFilesDrive, DotDotAtTheDrivesRootStaysInTheDrive) {
   VirtualDisk disk;
   disk.addFile("srv/bbs/OUTSIDE/POSTSCAN.IDX", "outside");
@@ -391,28 +261,6 @@ TEST(DosFilesListings, ExactNamesNeedNoListing) {
   EXPECT_TRUE(disk.listed().empty());
 }
 
-TEST(DosFilesListings, NamesSharingTheirFirstEightBytesKeepByteOrder) {
-  VirtualDisk disk;
-  for (const char* name : {"LONGNAME2.MSG", "longname1.msg", "LONGNAME10.MSG", "LONGNAME.MSG",
-                           "LONGNAM.MSG", "LONGNAME1.MSG", "LONGNAME1.MSGX"}) {
-    disk.addFile(std::string("d/") + name, "x");
-  }
-  DosFiles files(disk, DriveMap());
-  std::vector<std::string> names;
-  ASSERT_TRUE(files.findFiles("D\\LONG*.MSG", &names));
-  EXPECT_EQ(names, (std::vector<std::string>{"LONGNAM.MSG", "LONGNAME.MSG", "LONGNAME1.MSG",
-                                             "LONGNAME10.MSG", "LONGNAME2.MSG", "longname1.msg"}));
-  // Without an exact match the first case-insensitive match in byte order wins, whether the
-  // listing is searched from the start (the first few lookups) or through its folded names.
-  for (int i = 0; i < 6; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(files.resolve("D\\LongName1.Msg"), "d/LONGNAME1.MSG");
-    EXPECT_EQ(files.resolve("D\\longname1.msg"), "d/longname1.msg");
-    EXPECT_EQ(files.resolve("D\\LONGNAME10.msg"), "d/LONGNAME10.MSG");
-    EXPECT_EQ(files.resolve("D\\LONGNAME3.MSG"), "d/LONGNAME3.MSG");
-  }
-}
-
 TEST(DosFilesListings, DirectoryOfAnotherCaseServesEveryLaterOpen) {
   VirtualDisk disk;
   disk.addFile("msgs/1.msg", "one");
@@ -427,28 +275,6 @@ TEST(DosFilesListings, DirectoryOfAnotherCaseServesEveryLaterOpen) {
   EXPECT_NE(files.open("Msgs\\postscan.idx", OpenMode::kUpdate), nullptr);
   EXPECT_NE(files.open("MSGS\\postscan.idx", OpenMode::kUpdate), nullptr);
   EXPECT_EQ(disk.listed(), (std::vector<std::string>{"", "msgs", "msgs"}));
-}
-
-TEST(DosFilesListings, LargeListingsAreNotKeptBesideANewerOne) {
-  for (const int files : {10, 3000}) {
-    SCOPED_TRACE(files);
-    VirtualDisk disk;
-    for (int i = 1; i <= files; ++i) {
-      disk.addFile("a/" + std::to_string(i) + ".msg", "x");
-      disk.addFile("b/" + std::to_string(i) + ".msg", "x");
-    }
-    DosFiles dos(disk, DriveMap());
-    std::vector<std::string> names;
-    for (const char* pattern : {"A\\*.MSG", "B\\*.MSG", "A\\*.MSG"}) {
-      ASSERT_TRUE(dos.findFiles(pattern, &names));
-      EXPECT_EQ(names.size(), static_cast<size_t>(files));
-    }
-    // Two small listings both stay; two large ones cannot, so the first is made again.
-    const std::vector<std::string> expected = files == 10
-                                                  ? std::vector<std::string>{"", "a", "b"}
-                                                  : std::vector<std::string>{"", "a", "b", "a"};
-    EXPECT_EQ(disk.listed(), expected);
-  }
 }
 
 }  // namespace

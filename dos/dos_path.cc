@@ -62,4 +62,11 @@ std::string joinHostPath(const std::string& directory, std::string_view name) {
   return path;
 }
 
+std::string hostDirectoryOf(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return hostPath.substr(0, slash);
+}
+
 }  // namespace korvale

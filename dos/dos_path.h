@@ -37,6 +37,8 @@ DosPathParts splitDosPath(std::string_view dosPath, const DriveMap& drives);
 
 // Joins a host directory ("" is the current directory) and a name.
 std::string joinHostPath(const std::string& directory, std::string_view name);
+// The directory of a host path: "" for a name alone, "/" for a name at the root.
+std::string hostDirectoryOf(const std::string& hostPath);
 
 }  // namespace korvale
 

@@ -51,15 +51,24 @@ void addEntries(VirtualDisk& disk, const std::string& listing) {
   }
 }
 
+// The names a directory search visits, in byte order; false when the directory was not
+// listed.
+bool searched(DosFiles& files, const std::string& pattern, std::vector<std::string>* names) {
+  names->clear();
+  const ListStatus status = files.forEachFile(
+      pattern, [names](const std::string& name, EntryKind) { names->push_back(name); });
+  std::sort(names->begin(), names->end());
+  return status == ListStatus::kListed;
+}
+
 void checkAgreesWithFreshLookup(VirtualDisk& disk, DosFiles& files, const std::string& path) {
   DosFiles fresh(disk, drives());
   FUZZ_REQUIRE(files.resolve(path) == fresh.resolve(path));
   std::vector<std::string> cached, uncached;
   const std::string pattern = path + "\\*.msg";
-  const bool found = files.findFiles(pattern, &cached);
-  FUZZ_REQUIRE(found == fresh.findFiles(pattern, &uncached));
+  const bool found = searched(files, pattern, &cached);
+  FUZZ_REQUIRE(found == searched(fresh, pattern, &uncached));
   FUZZ_REQUIRE(cached == uncached);
-  FUZZ_REQUIRE(std::is_sorted(cached.begin(), cached.end()));
   for (const std::string& name : cached) FUZZ_REQUIRE(folded(name).ends_with(".MSG"));
 }
 
@@ -136,9 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         break;
       case 8: {
-        std::vector<std::string> names;
-        files.findFiles(path, &names);
-        FUZZ_REQUIRE(std::is_sorted(names.begin(), names.end()));
+        std::string directory;
+        files.forEachFile(
+            path,
+            [&](const std::string& name, EntryKind) {
+              FUZZ_REQUIRE(disk.stat(joinHostPath(directory, name)).exists);
+            },
+            &directory);
         break;
       }
     }

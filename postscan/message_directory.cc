@@ -60,7 +60,7 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
   struct Found {
     uint32_t number;
     bool exact;  // "N.MSG" as DOS forms it
-    size_t at;   // its place in byte order
+    size_t at;   // its place in names
     EntryKind kind;
   };
   std::vector<std::string> names;
@@ -85,11 +85,12 @@ MessageDirectory scanMessageDirectory(DosFiles& files, std::string_view msgPath)
     none.unreadable = status == ListStatus::kFailed;
     return none;
   }
-  // Per number, the exact name first, then the case variants in byte order.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+  // Per number, the exact name first, then the case variants in byte order, whatever order
+  // the directory gave them in.
+  std::sort(found.begin(), found.end(), [&names](const Found& a, const Found& b) {
     if (a.number != b.number) return a.number < b.number;
     if (a.exact != b.exact) return a.exact;
-    return a.at < b.at;
+    return names[a.at] < names[b.at];
   });
   result.messageNumbers.reserve(found.size());
   result.entries.reserve(found.size());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "tests/virtual_disk.h"
 
 namespace korvale {
@@ -88,6 +92,37 @@ TEST(MessageNamesInListing, OnlyWhenTheNamesLandInTheListedDirectory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.msgPath);
     EXPECT_EQ(messageNamesInListing(c.msgPath), c.inListing);
+  }
+}
+
+// A disk whose listings come in the reverse of the virtual disk's byte order, as a real
+// directory gives its names in an order of its own.
+class ReversedListingDisk : public VirtualDisk {
+ public:
+  ListStatus listDirectory(const std::string& path, std::vector<std::string>* names,
+                           std::vector<EntryKind>* kinds) override {
+    const ListStatus status = VirtualDisk::listDirectory(path, names, kinds);
+    std::reverse(names->begin(), names->end());
+    std::reverse(kinds->begin(), kinds->end());
+    return status;
+  }
+};
+
+// The entry each number opens: "N.MSG" as DOS forms it, else the first of its case variants
+// in byte order, whatever order the directory lists them in.
+TEST(ScanMessageDirectory, EachNumberTakesTheNameItsOpenWouldFind) {
+  VirtualDisk inByteOrder;
+  ReversedListingDisk reversed;
+  for (VirtualDisk* disk : {&inByteOrder, static_cast<VirtualDisk*>(&reversed)}) {
+    for (const char* name : {"5.msg", "5.Msg", "5.MSg", "6.msg", "6.MSG", "6.Msg"}) {
+      disk->addFile(std::string("msgs/") + name, "");
+    }
+    DosFiles files(*disk, DriveMap());
+    const MessageDirectory dir = scanMessageDirectory(files, "MSGS\\");
+    EXPECT_EQ(dir.messageNumbers, (std::vector<uint32_t>{5, 6}));
+    ASSERT_EQ(dir.entries.size(), 2u);
+    EXPECT_EQ(dir.entries[0].name, "5.MSg");
+    EXPECT_EQ(dir.entries[1].name, "6.MSG");
   }
 }
 
