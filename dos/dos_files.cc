@@ -64,8 +64,13 @@ bool DosFiles::remove(std::string_view dosPath, HostEntry* was) {
   const HostEntry entry = disk_.stat(path);
   if (was != nullptr) *was = entry;
   if (!mayDelete(entry)) return false;
-  listings_.forget(hostDirectoryOf(path));
-  return disk_.remove(path);
+  const std::string directory = hostDirectoryOf(path);
+  listings_.forget(directory);
+  if (!disk_.remove(path)) return false;
+  // On the disk when this returns, as a replacement is at its commit: a power cut cannot
+  // bring back an index of messages that are gone.
+  disk_.syncDirectory(directory);
+  return true;
 }
 
 ListStatus DosFiles::forEachFile(

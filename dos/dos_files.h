@@ -39,8 +39,9 @@ class DosFiles {
   // in a directory listed a moment ago is looked up in that listing, without a vain open.
   std::unique_ptr<File> open(std::string_view dosPath, OpenMode mode);
 
-  // Deletes a file; false when it is missing, read-only or cannot be deleted. *was (when
-  // given) becomes what the host said of the file, for a file to be made again in its place.
+  // Deletes a file, the directory put on the disk after; false when it is missing, read-only
+  // or cannot be deleted. *was (when given) becomes what the host said of the file, for a
+  // file to be made again in its place.
   bool remove(std::string_view dosPath, HostEntry* was = nullptr);
 
   // Find first / find next with a pattern whose last part is "PREFIX*.EXT" (FindPattern) and

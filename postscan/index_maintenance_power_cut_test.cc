@@ -73,15 +73,15 @@ void expectEveryIndexOldOrNew(VirtualDisk& disk) {
   const std::string stale = disk.contents(kStaleIndex);
   EXPECT_TRUE(stale == staleIndex() || stale == newIndex(kStaleIndex)) << kStaleIndex;
   EXPECT_TRUE(!disk.has(kNoIndex) || disk.contents(kNoIndex) == newIndex(kNoIndex)) << kNoIndex;
-  // The index of an area whose messages are gone is removed, but nothing puts the removal on
-  // the disk: a power cut may bring it back, for the next run to remove again.
   EXPECT_TRUE(!disk.has(kEmptyArea) || disk.contents(kEmptyArea) == emptyAreasIndex())
       << kEmptyArea;
 }
 
+// Also the index of an area whose messages are gone: its removal is on the disk too.
 void expectEveryIndexNew(VirtualDisk& disk) {
   EXPECT_EQ(disk.contents(kStaleIndex), newIndex(kStaleIndex));
   EXPECT_EQ(disk.contents(kNoIndex), newIndex(kNoIndex));
+  EXPECT_FALSE(disk.has(kEmptyArea));
 }
 
 TEST(MaintenancePowerCut, EveryIndexIsOldOrNewAndTheNextRunCompletesThem) {
@@ -111,7 +111,6 @@ TEST(MaintenancePowerCut, EveryIndexIsOldOrNewAndTheNextRunCompletesThem) {
                         EXPECT_EQ(next.exitCode, 0);
                         EXPECT_EQ(next.output.find("Error"), std::string::npos) << next.output;
                         expectEveryIndexNew(disk);
-                        EXPECT_FALSE(disk.has(kEmptyArea));
                         EXPECT_EQ(strayFiles(disk), stray);
                       });
     }
