@@ -26,12 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto before = diskFiles(disk);
   DosFiles files(disk, DriveMap());
   const std::string name = paramFileName(arguments);
-  // The virtual disk keeps "./NAME" as "NAME".
-  auto plain = [](std::string path) {
-    while (path.starts_with("./")) path.erase(0, 2);
-    return path;
-  };
-  const std::string target = plain(files.resolve(name));
+  const std::string target = VirtualDisk::keptPath(files.resolve(name));
 
   FakeConsole console;
   for (const char key : keys) console.keys.push_back(static_cast<uint8_t>(key));
@@ -40,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(code == 0 || code == 1);
 
   const auto after = diskFiles(disk);
-  const std::string created = plain(files.resolve(name));
+  const std::string created = VirtualDisk::keptPath(files.resolve(name));
   for (const auto& [path, bytes] : after) {
     if (path == target || path == created) continue;
     const auto old = before.find(path);

@@ -228,6 +228,8 @@ void VirtualDisk::setFileTimes(const std::string& path, FileTimes times) {
   if (it != files_.end()) it->second->now.times = it->second->synced.times = times;
 }
 
+std::string VirtualDisk::keptPath(const std::string& path) { return normal(path); }
+
 void VirtualDisk::addFile(const std::string& path, std::string bytes, bool readOnly) {
   const std::string p = normal(path);
   files_[p] = syncedFiles_[p] = newInode(std::move(bytes), readOnly);

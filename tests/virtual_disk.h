@@ -34,6 +34,8 @@ class VirtualDisk : public DiskInterface {
   void addFile(const std::string& path, std::string bytes, bool readOnly = false);
   void addDirectory(const std::string& path);
   std::string contents(const std::string& path) const;
+  // The path under which the disk keeps a file: "./NAME" is "NAME", "/../NAME" is "/NAME".
+  static std::string keptPath(const std::string& path);
   bool has(const std::string& path) const { return files_.count(path) != 0; }
 
   // Fault injection: writes fail once this many bytes have been written in total.
